@@ -38,7 +38,10 @@ INSTANTIATE_TEST_SUITE_P(
                     DecodeCase{"Y===", nullptr, "illegal base64 data at input byte 1"},
                     DecodeCase{"YQ==YQ==", nullptr, "illegal base64 data at input byte 4"},
                     DecodeCase{"YQ=x", nullptr, "illegal base64 data at input byte 2"},
-                    DecodeCase{"YWJj-", nullptr, "illegal base64 data at input byte 4"}));
+                    DecodeCase{"YWJj-", nullptr, "illegal base64 data at input byte 4"}),
+    [](const testing::TestParamInfo<DecodeCase>& param) {
+        return "case" + std::to_string(param.index);
+    });
 
 TEST(EncodeBase64, RoundTripsEveryByteValue) {
     std::string bytes;
