@@ -22,7 +22,7 @@ struct Header {
     int64_t BerichtVersie = 0;
     int64_t BerichtSubversie = 0;
     std::string Dagtekening;  // BerichtIdentificatie/Dagtekening
-    std::optional<DecFactID> DecFactID;
+    std::optional<xslt::DecFactID> DecFactID;  // absent without DeclaratieFactuurIdentificatie
 };
 
 struct Bericht {
