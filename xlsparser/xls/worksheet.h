@@ -1,0 +1,92 @@
+#pragma once
+// One sheet of a workbook: its records read once into rows of cells.
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "xlsparser/xls/cells.h"
+
+namespace ole2 {
+class StreamReader;
+}
+
+namespace xls {
+
+class WorkBook;
+
+// The ROW record body.
+struct rowInfo {
+    uint16_t Index = 0;
+    uint16_t Fcell = 0;  // first column
+    uint16_t Lcell = 0;  // last column + 1
+    uint16_t Height = 0;
+    uint16_t Notused = 0;
+    uint16_t Notused2 = 0;
+    uint32_t Flags = 0;
+};
+
+// The BOUNDSHEET record head.
+struct boundsheet {
+    uint32_t Filepos = 0;  // stream position of the sheet's BOF record
+    uint8_t Type = 0;
+    uint8_t Visible = 0;
+    uint8_t Name = 0;      // length of the name in characters
+};
+
+class Row {
+public:
+    // Last column plus one, from the ROW record (0 for a row known only through its cells).
+    int LastCol() const { return info_.Lcell; }
+    int FirstCol() const { return info_.Fcell; }
+    // Text of column i: the cell filed at i, else a cell whose columns span i, else "".
+    std::string Col(int i) const;
+
+    const rowInfo& info() const { return info_; }
+    // Cells by first column, ascending.
+    const std::vector<std::pair<uint16_t, Cell>>& cols() const { return cols_; }
+
+private:
+    friend class WorkSheet;
+    void file(uint16_t firstCol, Cell cell);
+
+    const WorkBook* wb_ = nullptr;
+    rowInfo info_;
+    std::vector<std::pair<uint16_t, Cell>> cols_;
+};
+
+class WorkSheet {
+public:
+    WorkSheet(boundsheet bs, WorkBook& wb, std::string name)
+        : bs_(bs), wb_(&wb), Name(std::move(name)) {}
+
+    // The row filed under index i (0 ... 65535), or nullptr.
+    xls::Row* Row(int i);
+
+    // Reads the sheet's records from the stream, which stands at the sheet's BOF record.
+    void parse(ole2::StreamReader& stream);
+
+    const boundsheet& bs() const { return bs_; }
+    bool parsed() const { return parsed_; }
+    size_t rowCount() const { return rows_.size(); }
+
+private:
+    void addContent(uint16_t row, Cell cell);
+    void addRow(const rowInfo& info);
+    void handle(uint16_t id, std::span<const uint8_t> body);
+
+    boundsheet bs_;
+    WorkBook* wb_;
+
+public:
+    const std::string Name;
+
+private:
+    std::map<uint16_t, xls::Row> rows_;
+    bool parsed_ = false;
+};
+
+}  // namespace xls
