@@ -1,0 +1,8 @@
+#include "storage/settings.h"
+
+namespace storage {
+
+std::string root;
+std::string APILink = SORVANI_API_LINK;
+
+}  // namespace storage
