@@ -8,7 +8,8 @@
 
 namespace xslt {
 
-using CodeList = std::vector<std::vector<std::string>>;
+using CodeListRow = std::vector<std::string>;
+using CodeList = std::vector<CodeListRow>;
 using CodeListTable = std::map<std::string, CodeList, std::less<>>;
 
 // The current table; never null. A loading pass builds a whole table and publishes it in

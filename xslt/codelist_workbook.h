@@ -1,0 +1,15 @@
+#pragma once
+// Code lists held in Excel 97-2003 workbooks.
+
+#include <string>
+
+#include "xslt/codelists.h"
+
+namespace xslt {
+
+// The rows of the first sheet from row 0 up to the first missing row index, each row the
+// texts of its columns 0 to LastCol - 1. A file that cannot be opened as a workbook, or has
+// no first sheet, gives an empty list; nothing is logged.
+CodeList readWorkbookCodeList(const std::string& path);
+
+}  // namespace xslt

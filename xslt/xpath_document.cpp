@@ -1,0 +1,175 @@
+#include "xslt/xpath_document.h"
+
+#include <libxml/parser.h>
+#include <libxml/xmlerror.h>
+#include <libxml/xpathInternals.h>
+
+#include <climits>
+#include <limits>
+
+#include <fmt/format.h>
+
+#include "xslt/xml_safety.h"
+
+namespace xslt {
+namespace {
+
+// A bound on the work of one evaluation, so that a hostile expression ends with an error
+// instead of running for hours over a large message.
+constexpr unsigned long kXPathOperationLimit = 50'000'000;
+
+std::string trimmedMessage(const char* message) {
+    std::string text = message != nullptr ? message : "";
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+    return text;
+}
+
+// libxml2 writes its errors to standard error unless a handler takes them; the texts are
+// kept in the contexts' lastError, which is where they are read from.
+void keepQuiet(void*, xmlErrorPtr) {}
+
+std::string takeString(xmlChar* text) {
+    if (text == nullptr) return {};
+    std::string result(reinterpret_cast<const char*>(text));
+    xmlFree(text);
+    return result;
+}
+
+bool isXPathSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+struct ContextFree {
+    void operator()(xmlXPathContextPtr context) const { xmlXPathFreeContext(context); }
+};
+struct CompFree {
+    void operator()(xmlXPathCompExprPtr comp) const { xmlXPathFreeCompExpr(comp); }
+};
+
+common::Error xpathError(const xmlError& error, std::string_view fallback) {
+    std::string text = trimmedMessage(error.message);
+    return common::Error{text.empty() ? std::string(fallback) : text};
+}
+
+}  // namespace
+
+common::Result<XPathDocument> XPathDocument::parse(std::string_view text) {
+    if (text.size() > static_cast<size_t>(INT_MAX)) {
+        return common::Error{"document too large to parse"};
+    }
+    xmlInitParser();
+    MessageReadScope scope;
+    xmlParserCtxtPtr context = xmlNewParserCtxt();
+    if (context == nullptr) return common::Error{"could not create a parser"};
+    context->sax->serror = keepQuiet;
+    xmlDocPtr doc = xmlCtxtReadMemory(context, text.data(), static_cast<int>(text.size()),
+                                      nullptr, nullptr, kMessageParseOptions);
+    if (doc == nullptr) {
+        const xmlError* error = xmlCtxtGetLastError(context);
+        std::string message = error != nullptr ? trimmedMessage(error->message) : "";
+        int line = error != nullptr ? error->line : 0;
+        xmlFreeParserCtxt(context);
+        if (message.empty()) message = "document is not well-formed";
+        return common::Error{fmt::format("line {}: {}", line, message)};
+    }
+    xmlFreeParserCtxt(context);
+    return XPathDocument(doc);
+}
+
+bool XPathResult::isNodeSet() const { return object_->type == XPATH_NODESET; }
+
+std::span<const xmlNodePtr> XPathResult::nodes() const {
+    const xmlNodeSet* set = object_->nodesetval;
+    if (!isNodeSet() || set == nullptr || set->nodeNr <= 0 || set->nodeTab == nullptr) return {};
+    return {set->nodeTab, static_cast<size_t>(set->nodeNr)};
+}
+
+std::string XPathResult::text() const {
+    if (isNodeSet()) {
+        auto all = nodes();
+        return all.empty() ? std::string() : stringValue(all.front());
+    }
+    return takeString(xmlXPathCastToString(object_.get()));
+}
+
+common::Result<XPathResult> evaluateXPath(std::string_view expression, xmlNodePtr context) {
+    if (context == nullptr) return common::Error{"no context node"};
+    xmlDocPtr doc = context->type == XML_NAMESPACE_DECL ? nullptr : context->doc;
+    std::unique_ptr<xmlXPathContext, ContextFree> xpath(xmlXPathNewContext(doc));
+    if (!xpath) return common::Error{"could not create an XPath context"};
+    xpath->error = keepQuiet;
+    xpath->opLimit = kXPathOperationLimit;
+    xpath->node = context;
+
+    std::string source(expression);
+    std::unique_ptr<xmlXPathCompExpr, CompFree> compiled(
+        xmlXPathCtxtCompile(xpath.get(), reinterpret_cast<const xmlChar*>(source.c_str())));
+    if (!compiled) return xpathError(xpath->lastError, "invalid expression");
+    xpath->node = context;
+    xpath->opCount = 0;
+    xmlXPathObjectPtr object = xmlXPathCompiledEval(compiled.get(), xpath.get());
+    if (object == nullptr) return xpathError(xpath->lastError, "evaluation failed");
+    return XPathResult(object);
+}
+
+common::Result<XPathResult> evaluateXPathNodeSet(std::string_view expression,
+                                                 xmlNodePtr context) {
+    auto result = evaluateXPath(expression, context);
+    if (result && !result->isNodeSet()) {
+        return common::Error{"expression does not evaluate to a node set"};
+    }
+    return result;
+}
+
+std::string stringValue(xmlNodePtr node) {
+    if (node == nullptr) return {};
+    return takeString(xmlXPathCastNodeToString(node));
+}
+
+xmlNodePtr parentOf(xmlNodePtr node) {
+    if (node == nullptr) return nullptr;
+    switch (node->type) {
+        case XML_DOCUMENT_NODE:
+        case XML_HTML_DOCUMENT_NODE:
+            return nullptr;
+        case XML_NAMESPACE_DECL: {
+            // A namespace node of a node set is a copy whose `next` names its element.
+            auto* ns = reinterpret_cast<xmlNsPtr>(node);
+            auto* owner = reinterpret_cast<xmlNodePtr>(ns->next);
+            return owner != nullptr && owner->type == XML_ELEMENT_NODE ? owner : nullptr;
+        }
+        default:
+            return node->parent;
+    }
+}
+
+std::optional<int64_t> truncatedNumberValue(std::string_view text) {
+    while (!text.empty() && isXPathSpace(text.front())) text.remove_prefix(1);
+    while (!text.empty() && isXPathSpace(text.back())) text.remove_suffix(1);
+    bool negative = !text.empty() && text.front() == '-';
+    if (negative) text.remove_prefix(1);
+    size_t point = text.find('.');
+    std::string_view whole = text.substr(0, point);
+    std::string_view fraction =
+        point == std::string_view::npos ? std::string_view() : text.substr(point + 1);
+    if (whole.empty() && fraction.empty()) return std::nullopt;
+    auto allDigits = [](std::string_view digits) {
+        for (char c : digits) {
+            if (c < '0' || c > '9') return false;
+        }
+        return true;
+    };
+    if (!allDigits(whole) || !allDigits(fraction)) return std::nullopt;
+
+    // Accumulated as a negative number, whose range reaches the 64-bit minimum.
+    int64_t value = 0;
+    constexpr int64_t kMin = std::numeric_limits<int64_t>::min();
+    for (char c : whole) {
+        int digit = c - '0';
+        if (value < (kMin + digit) / 10) return std::nullopt;
+        value = value * 10 - digit;
+    }
+    if (negative) return value;
+    if (value == kMin) return std::nullopt;
+    return -value;
+}
+
+}  // namespace xslt
