@@ -18,6 +18,9 @@ ParsedXSD ParseXSD(std::string_view file);
 ParsedXSD createJSONSchema(const std::string& targetPath, const std::string& basePath);
 // The JSON form of one schema file ("\"\"\n" when it cannot be read).
 std::string convertXSDFile(const std::string& path);
+// The JSON form of a document held in memory: what the conversion of a file with these bytes
+// gives.
+std::string convertXSD(std::string_view xml);
 
 common::Status GetReleases();
 

@@ -1,0 +1,414 @@
+#include "xslt/xsd_to_json.h"
+
+#include <expat.h>
+#include <fcntl.h>
+#include <unistd.h>
+#include <utf8proc.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "common/json_writer.h"
+#include "common/utf8.h"
+#include "xslt/xml_encoding.h"
+
+namespace xslt {
+namespace {
+
+constexpr std::string_view kUnreadable = "\"\"\n";
+constexpr uint32_t kNone = UINT32_MAX;
+
+// The tree that the JSON form is written from. Nodes, member lists and list items live in
+// flat arrays linked by index, so that neither building nor writing nor freeing the tree
+// recurses, however deep the document nests.
+class JsonTree {
+public:
+    static constexpr uint32_t kDocument = 0;
+
+    JsonTree() { nodes_.emplace_back(); }
+
+    uint32_t newNode() {
+        nodes_.emplace_back();
+        return static_cast<uint32_t>(nodes_.size() - 1);
+    }
+
+    void setText(uint32_t node, std::string_view text) {
+        nodes_[node].textOffset = texts_.size();
+        nodes_[node].textLength = text.size();
+        texts_.append(text);
+    }
+
+    uint32_t keyId(std::string_view key) {
+        auto found = keyIds_.find(key);
+        if (found != keyIds_.end()) return found->second;
+        auto id = static_cast<uint32_t>(keyNames_.size());
+        auto inserted = keyIds_.emplace(std::string(key), id).first;
+        keyNames_.push_back(inserted->first);
+        return id;
+    }
+
+    // Adds the child to the end of the parent's list under the key.
+    void append(uint32_t parent, uint32_t key, uint32_t child) {
+        uint32_t member = findMember(parent, key);
+        if (member == kNone) member = addMember(parent, key);
+        auto item = static_cast<uint32_t>(items_.size());
+        items_.push_back(Item{child, kNone});
+        Member& m = members_[member];
+        if (m.lastItem == kNone) m.firstItem = item;
+        else items_[m.lastItem].next = item;
+        m.lastItem = item;
+        ++m.itemCount;
+    }
+
+    std::string write(size_t sizeHint) const;
+
+private:
+    struct Node {
+        size_t textOffset = 0;
+        size_t textLength = 0;
+        uint32_t firstMember = kNone;
+        uint32_t lastMember = kNone;
+        uint32_t memberCount = 0;
+    };
+    struct Member {
+        uint32_t key;
+        uint32_t firstItem;
+        uint32_t lastItem;
+        uint32_t itemCount;
+        uint32_t next;
+    };
+    struct Item {
+        uint32_t node;
+        uint32_t next;
+    };
+    struct KeyHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view key) const noexcept {
+            return std::hash<std::string_view>{}(key);
+        }
+    };
+
+    // Nodes with few keys are searched in place; past that, a node's keys are indexed, so a
+    // hostile document with many distinct child names stays linear.
+    static constexpr uint32_t kLinearKeys = 8;
+
+    static uint64_t wideKey(uint32_t node, uint32_t key) {
+        return static_cast<uint64_t>(node) << 32 | key;
+    }
+
+    uint32_t findMember(uint32_t node, uint32_t key) const {
+        const Node& n = nodes_[node];
+        if (n.memberCount <= kLinearKeys) {
+            for (uint32_t m = n.firstMember; m != kNone; m = members_[m].next) {
+                if (members_[m].key == key) return m;
+            }
+            return kNone;
+        }
+        auto found = wideMembers_.find(wideKey(node, key));
+        return found == wideMembers_.end() ? kNone : found->second;
+    }
+
+    uint32_t addMember(uint32_t node, uint32_t key) {
+        auto member = static_cast<uint32_t>(members_.size());
+        members_.push_back(Member{key, kNone, kNone, 0, kNone});
+        Node& n = nodes_[node];
+        if (n.lastMember == kNone) n.firstMember = member;
+        else members_[n.lastMember].next = member;
+        n.lastMember = member;
+        ++n.memberCount;
+        if (n.memberCount == kLinearKeys + 1) {
+            for (uint32_t m = n.firstMember; m != kNone; m = members_[m].next) {
+                wideMembers_.emplace(wideKey(node, members_[m].key), m);
+            }
+        } else if (n.memberCount > kLinearKeys + 1) {
+            wideMembers_.emplace(wideKey(node, key), member);
+        }
+        return member;
+    }
+
+    std::string_view text(uint32_t node) const {
+        return std::string_view(texts_).substr(nodes_[node].textOffset, nodes_[node].textLength);
+    }
+
+    std::vector<Node> nodes_;
+    std::vector<Member> members_;
+    std::vector<Item> items_;
+    std::string texts_;
+    std::unordered_map<std::string, uint32_t, KeyHash, std::equal_to<>> keyIds_;
+    std::vector<std::string_view> keyNames_;
+    std::unordered_map<uint64_t, uint32_t> wideMembers_;
+};
+
+std::string JsonTree::write(size_t sizeHint) const {
+    std::string out;
+    out.reserve(sizeHint);
+    // One frame per object being written: the member in progress and the list item of it
+    // whose value was written last.
+    struct Frame {
+        uint32_t member;
+        uint32_t item;
+        bool first;
+    };
+    std::vector<Frame> stack;
+    auto open = [&](uint32_t node) {
+        const Node& n = nodes_[node];
+        if (n.firstMember == kNone) {
+            common::appendJsonString(out, text(node));
+            return;
+        }
+        out += '{';
+        bool first = true;
+        if (n.textLength != 0) {
+            out += "\"#content\": ";
+            common::appendJsonString(out, text(node));
+            first = false;
+        }
+        stack.push_back(Frame{n.firstMember, kNone, first});
+    };
+
+    open(kDocument);
+    while (!stack.empty()) {
+        Frame& frame = stack.back();
+        if (frame.item != kNone) {
+            const Member& member = members_[frame.member];
+            uint32_t next = items_[frame.item].next;
+            if (next != kNone) {
+                frame.item = next;
+                out += ", ";
+                open(items_[next].node);
+                continue;
+            }
+            if (member.itemCount > 1) out += ']';
+            frame.member = member.next;
+            frame.item = kNone;
+        }
+        if (frame.member == kNone) {
+            out += '}';
+            stack.pop_back();
+            continue;
+        }
+        if (!frame.first) out += ", ";
+        frame.first = false;
+        const Member& member = members_[frame.member];
+        out += '"';
+        out += keyNames_[member.key];  // XML names need no escaping
+        out += "\": ";
+        if (member.itemCount > 1) out += '[';
+        frame.item = member.firstItem;
+        open(items_[member.firstItem].node);
+    }
+    out += '\n';
+    return out;
+}
+
+// Letters, marks, numbers, punctuation and symbols stay; white space, control and format
+// characters, unassigned and private-use code points are trimmed.
+bool keptAtEnds(uint32_t cp) {
+    if (cp < 0x80) return cp > 0x20 && cp < 0x7F;
+    utf8proc_category_t category = utf8proc_category(static_cast<utf8proc_int32_t>(cp));
+    return category >= UTF8PROC_CATEGORY_LU && category <= UTF8PROC_CATEGORY_SO;
+}
+
+std::string_view trimText(std::string_view text) {
+    size_t begin = 0;
+    while (begin < text.size()) {
+        size_t length = common::utf8SequenceLength(text, begin);
+        if (length == 0 || keptAtEnds(common::utf8CodePoint(text, begin, length))) break;
+        begin += length;
+    }
+    size_t end = text.size();
+    while (end > begin) {
+        size_t start = end - 1;
+        while (start > begin && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80) --start;
+        size_t length = common::utf8SequenceLength(text, start);
+        if (length != end - start || keptAtEnds(common::utf8CodePoint(text, start, length))) break;
+        end = start;
+    }
+    return text.substr(begin, end - begin);
+}
+
+// The name without its namespace prefix: "xs:element" gives "element", "xmlns:xs" gives
+// "xs", and a name that is not of the form prefix:local stays whole.
+std::string_view localName(std::string_view name) {
+    size_t colon = name.find(':');
+    if (colon == std::string_view::npos || colon == 0 || colon + 1 == name.size() ||
+        name.find(':', colon + 1) != std::string_view::npos) {
+        return name;
+    }
+    return name.substr(colon + 1);
+}
+
+// Reads a UTF-8 document with Expat into the tree. Expat is given no DTD or external entity
+// loading: an external entity reference fails the reading, and so does a reference to an
+// entity that was never declared.
+class Reader {
+public:
+    Reader() : parser_(XML_ParserCreate("UTF-8")) {
+        if (parser_ == nullptr) return;
+        XML_SetUserData(parser_, this);
+        XML_SetElementHandler(parser_, onStart, onEnd);
+        XML_SetCharacterDataHandler(parser_, onText);
+        XML_SetCdataSectionHandler(parser_, onMarkup, onMarkup);
+        XML_SetCommentHandler(parser_, onComment);
+        XML_SetProcessingInstructionHandler(parser_, onProcessingInstruction);
+        XML_SetDoctypeDeclHandler(parser_, onDoctypeStart, onMarkup);
+        XML_SetSkippedEntityHandler(parser_, onSkippedEntity);
+        XML_SetExternalEntityRefHandler(parser_, onExternalEntity);
+        XML_SetParamEntityParsing(parser_, XML_PARAM_ENTITY_PARSING_NEVER);
+    }
+    ~Reader() {
+        if (parser_ != nullptr) XML_ParserFree(parser_);
+    }
+    Reader(const Reader&) = delete;
+    Reader& operator=(const Reader&) = delete;
+
+    // Reads until the end of the input or the first error; the tree keeps what was read.
+    void read(std::string_view utf8) {
+        if (parser_ == nullptr) return;
+        constexpr size_t kChunk = size_t{1} << 30;
+        do {
+            size_t length = std::min(utf8.size(), kChunk);
+            bool last = length == utf8.size();
+            if (XML_Parse(parser_, utf8.data(), static_cast<int>(length), last ? 1 : 0) !=
+                XML_STATUS_OK) {
+                return;
+            }
+            utf8.remove_prefix(length);
+        } while (!utf8.empty());
+    }
+
+    std::string write(size_t sizeHint) {
+        endStretch();
+        return tree_.write(sizeHint);
+    }
+
+private:
+    struct Open {
+        uint32_t node;
+        uint32_t key;
+    };
+
+    uint32_t current() const { return open_.empty() ? JsonTree::kDocument : open_.back().node; }
+
+    // A stretch of character data replaces the current node's text once it is complete.
+    void endStretch() {
+        if (!inStretch_) return;
+        tree_.setText(current(), trimText(stretch_));
+        stretch_.clear();
+        inStretch_ = false;
+    }
+
+    static Reader& self(void* data) { return *static_cast<Reader*>(data); }
+
+    static void XMLCALL onStart(void* data, const XML_Char* name, const XML_Char** attributes) {
+        Reader& r = self(data);
+        r.endStretch();
+        uint32_t node = r.tree_.newNode();
+        for (const XML_Char** a = attributes; *a != nullptr; a += 2) {
+            r.attributeKey_.assign(1, '-');
+            r.attributeKey_ += localName(a[0]);
+            uint32_t attribute = r.tree_.newNode();
+            r.tree_.setText(attribute, a[1]);
+            r.tree_.append(node, r.tree_.keyId(r.attributeKey_), attribute);
+        }
+        r.open_.push_back(Open{node, r.tree_.keyId(localName(name))});
+    }
+
+    static void XMLCALL onEnd(void* data, const XML_Char* /*name*/) {
+        Reader& r = self(data);
+        r.endStretch();
+        Open element = r.open_.back();
+        r.open_.pop_back();
+        r.tree_.append(r.current(), element.key, element.node);
+    }
+
+    static void XMLCALL onText(void* data, const XML_Char* text, int length) {
+        Reader& r = self(data);
+        r.stretch_.append(text, static_cast<size_t>(length));
+        r.inStretch_ = true;
+    }
+
+    static void XMLCALL onMarkup(void* data) { self(data).endStretch(); }
+    static void XMLCALL onComment(void* data, const XML_Char*) { self(data).endStretch(); }
+    static void XMLCALL onProcessingInstruction(void* data, const XML_Char*, const XML_Char*) {
+        self(data).endStretch();
+    }
+    static void XMLCALL onDoctypeStart(void* data, const XML_Char*, const XML_Char*,
+                                       const XML_Char*, int) {
+        self(data).endStretch();
+    }
+
+    static void XMLCALL onSkippedEntity(void* data, const XML_Char*, int isParameterEntity) {
+        if (isParameterEntity == 0) XML_StopParser(self(data).parser_, XML_FALSE);
+    }
+
+    static int XMLCALL onExternalEntity(XML_Parser, const XML_Char*, const XML_Char*,
+                                        const XML_Char*, const XML_Char*) {
+        return XML_STATUS_ERROR;
+    }
+
+    XML_Parser parser_;
+    JsonTree tree_;
+    std::vector<Open> open_;
+    std::string stretch_;
+    bool inStretch_ = false;
+    std::string attributeKey_;
+};
+
+bool readWholeFile(const std::string& path, std::string& out) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    char buffer[65536];
+    bool ok = true;
+    while (true) {
+        ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n == 0) break;
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            ok = false;
+            break;
+        }
+        out.append(buffer, static_cast<size_t>(n));
+    }
+    ::close(fd);
+    return ok;
+}
+
+}  // namespace
+
+std::string convertXSD(std::string_view xml) {
+    common::Result<std::string_view> encoding = documentEncoding(xml);
+    if (!encoding) return std::string(kUnreadable);
+    std::string decoded;
+    std::string_view utf8 = xml;
+    if (*encoding != "UTF-8") {
+        common::Result<std::string> text = decodeToUtf8(*encoding, xml);
+        if (!text) return std::string(kUnreadable);
+        decoded = std::move(*text);
+        utf8 = decoded;
+    }
+    Reader reader;
+    reader.read(utf8);
+    return reader.write(utf8.size() + utf8.size() / 4 + 16);
+}
+
+std::string convertXSDFile(const std::string& path) {
+    std::string bytes;
+    if (!readWholeFile(path, bytes)) return std::string(kUnreadable);
+    return convertXSD(bytes);
+}
+
+ParsedXSD createJSONSchema(const std::string& targetPath, const std::string& basePath) {
+    ParsedXSD parsed;
+    parsed.Target = convertXSDFile(targetPath);
+    parsed.Base = convertXSDFile(basePath);
+    return parsed;
+}
+
+}  // namespace xslt
