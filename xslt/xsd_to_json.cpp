@@ -16,6 +16,8 @@
 
 #include "common/json_writer.h"
 #include "common/utf8.h"
+#include "xslt/engine.h"
+#include "xslt/intake.h"
 #include "xslt/xml_encoding.h"
 
 namespace xslt {
@@ -409,6 +411,24 @@ ParsedXSD createJSONSchema(const std::string& targetPath, const std::string& bas
     parsed.Target = convertXSDFile(targetPath);
     parsed.Base = convertXSDFile(basePath);
     return parsed;
+}
+
+// The intake and the identification run as for a validation, but no encoding rule, schema or
+// rule sheet: this only hands out the two schema files of the message's release.
+ParsedXSD ParseXSD(std::string_view file) {
+    Bericht message;
+    if (!unmarshalMessage(file, message)) return {};
+    common::Result<MessageDetails> details = getMessageDetails(message);
+    if (!details) return {};
+    std::string version = getXSDVersion(details->standard, details->dottedRelease);
+    std::string rootDir = root();
+    std::string targetPath = createPathToVerificationFile(
+        rootDir, details->standard, details->dottedRelease, details->underscoredRelease, version,
+        details->messageType + ".xsd", "XSD");
+    std::string basePath = createPathToVerificationFile(
+        rootDir, details->standard, details->dottedRelease, details->underscoredRelease, version,
+        "basisschema.xsd", "XSD");
+    return createJSONSchema(targetPath, basePath);
 }
 
 }  // namespace xslt

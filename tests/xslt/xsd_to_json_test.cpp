@@ -4,6 +4,10 @@
 
 #include <string>
 
+#include "common/base64.h"
+#include "fixtures.h"
+#include "xslt/engine.h"
+
 namespace {
 
 const std::string kFixtures = SORVANI_FIXTURES_DIR "/xsd2json/";
@@ -191,6 +195,82 @@ TEST(CreateJSONSchema, MissingBaseLeavesTargetWhole) {
     EXPECT_EQ(parsed.Base, kUnreadable);
     EXPECT_EQ(parsed.Target.rfind("{\"schema\": ", 0), 0u);
     EXPECT_EQ(parsed.Target.substr(parsed.Target.size() - 2), "}\n");
+}
+
+// The upload of a fixture message, as the page sends it.
+std::string upload(std::string_view message) {
+    return common::encodeBase64(sorvani_test::readFixture("messages/" + std::string(message)));
+}
+
+class ParseXSDTest : public testing::Test {
+protected:
+    void SetUp() override { xslt::SetRootDir(sorvani_test::programDir()); }
+    void TearDown() override { xslt::SetRootDir(""); }
+
+    static std::string schema(const std::string& relative) {
+        return xslt::convertXSDFile(sorvani_test::programDir() + "/bin/" + relative);
+    }
+};
+
+TEST_F(ParseXSDTest, GivesTheReleasesTwoSchemas) {
+    struct Case {
+        const char* message;
+        const char* target;
+        const char* base;
+    };
+    const Case cases[] = {
+        {"iwmo-3.0/wmo301-valid.xml", "iwmo/3.0/XSD/3.0.0/WMO301.xsd",
+         "iwmo/3.0/XSD/3.0.0/basisschema.xsd"},
+        {"iwmo-3.0/envelope-base64.xml", "iwmo/3.0/XSD/3.0.0/WMO301.xsd",
+         "iwmo/3.0/XSD/3.0.0/basisschema.xsd"},
+        {"ijw-2.2/jw303-valid.xml", "ijw/2.2/XSD/2.2.1/JW303.xsd",
+         "ijw/2.2/XSD/2.2.1/basisschema.xsd"},
+    };
+    for (const Case& c : cases) {
+        xslt::ParsedXSD parsed = xslt::ParseXSD(upload(c.message));
+        EXPECT_EQ(parsed.Target, schema(c.target)) << c.message;
+        EXPECT_EQ(parsed.Base, schema(c.base)) << c.message;
+        EXPECT_EQ(parsed.Target.rfind("{\"schema\": {", 0), 0u) << c.message;
+        EXPECT_EQ(parsed.Base.rfind("{\"schema\": {", 0), 0u) << c.message;
+    }
+}
+
+TEST_F(ParseXSDTest, RefusedOrUnidentifiedUploadGivesEmptyFields) {
+    std::string unidentified =
+        "<Bericht xmlns=\"http://elsewhere.example/iwmo/3_0/wmo301/schema\"><Header/>" +
+        std::string(500, ' ') + "</Bericht>";
+    const std::string uploads[] = {
+        "not base64!",
+        common::encodeBase64(std::string(499, ' ')),
+        common::encodeBase64(unidentified),
+        common::encodeBase64("<a>" + std::string(600, ' ')),  // no root element's end
+    };
+    for (const std::string& file : uploads) {
+        xslt::ParsedXSD parsed = xslt::ParseXSD(file);
+        EXPECT_EQ(parsed.Target, "");
+        EXPECT_EQ(parsed.Base, "");
+    }
+}
+
+TEST(ParseXSDFolders, MissingFilesGiveEmptyJsonStrings) {
+    sorvani_test::TempDir program;
+    std::string message = sorvani_test::readFixture("messages/iwmo-3.0/wmo301-valid.xml");
+    std::string targetSchema = sorvani_test::readFixture("program/bin/iwmo/3.0/XSD/3.0.0/WMO301.xsd");
+    xslt::SetRootDir(program.str());
+
+    // A release without an XSD folder: both paths lack the version level.
+    std::filesystem::create_directories(program.path() / "bin/iwmo/3.0");
+    xslt::ParsedXSD parsed = xslt::ParseXSD(common::encodeBase64(message));
+    EXPECT_EQ(parsed.Target, kUnreadable);
+    EXPECT_EQ(parsed.Base, kUnreadable);
+
+    // The type's schema without its basis schema.
+    sorvani_test::writeFile(program.path() / "bin/iwmo/3.0/XSD/9.9/WMO301.xsd", targetSchema);
+    parsed = xslt::ParseXSD(common::encodeBase64(message));
+    EXPECT_EQ(parsed.Target, xslt::convertXSD(targetSchema));
+    EXPECT_NE(parsed.Target, kUnreadable);
+    EXPECT_EQ(parsed.Base, kUnreadable);
+    xslt::SetRootDir("");
 }
 
 }  // namespace
