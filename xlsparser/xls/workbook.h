@@ -103,6 +103,9 @@ private:
                       std::span<const uint8_t> body, uint64_t restOfStream);
     uint32_t readSst(ByteReader& r, uint64_t restOfStream);
     uint32_t readSstContinue(ByteReader& r, uint32_t index);
+    uint32_t readSstStrings(ByteReader& r, uint32_t index);
+    // Moves past a string just read; false when the record has nothing more for the table.
+    bool afterSstString(const StringRead& s, uint32_t& index);
     void appendSst(uint32_t index, const std::string& text);
 
     // Member order is teardown order in reverse: the stream readers go before the container,

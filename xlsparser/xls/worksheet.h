@@ -2,7 +2,7 @@
 // One sheet of a workbook: its records read once into rows of cells.
 
 #include <cstdint>
-#include <map>
+#include <span>
 #include <memory>
 #include <string>
 #include <utility>
@@ -71,7 +71,7 @@ public:
 
     const boundsheet& bs() const { return bs_; }
     bool parsed() const { return parsed_; }
-    size_t rowCount() const { return rows_.size(); }
+    size_t rowCount() const { return rowCount_; }
 
 private:
     void addContent(uint16_t row, Cell cell);
@@ -85,7 +85,11 @@ public:
     const std::string Name;
 
 private:
-    std::map<uint16_t, xls::Row> rows_;
+    xls::Row& rowAt(uint16_t index);
+
+    std::vector<std::unique_ptr<xls::Row>> rows_;  // by row index; 65536 slots once parsed
+    size_t rowCount_ = 0;
+    size_t hyperlinkFilings_ = 0;
     bool parsed_ = false;
 };
 

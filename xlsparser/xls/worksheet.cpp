@@ -1,0 +1,225 @@
+#include "xlsparser/xls/worksheet.h"
+
+#include <algorithm>
+#include <array>
+
+#include "common/log.h"
+#include "xlsparser/ole2/stream_reader.h"
+#include "xlsparser/xls/byte_reader.h"
+#include "xlsparser/xls/hyperlink_record.h"
+#include "xlsparser/xls/record_ids.h"
+#include "xlsparser/xls/workbook.h"
+
+namespace xls {
+
+namespace {
+
+constexpr size_t kRowSlots = 65536;
+// A hyperlink is filed in every row of its range. Real sheets file a few thousand at most;
+// the bound keeps a sheet of hostile links over all 65536 rows from growing without end.
+constexpr size_t kMaxHyperlinkFilings = size_t{1} << 22;
+
+bool readsBody(uint16_t id) {
+    switch (id) {
+        case record::MULRK:
+        case record::MULBLANK:
+        case record::LABELSST:
+        case record::HLINK:
+        case record::BLANK:
+        case record::NUMBER:
+        case record::LABEL:
+        case record::ROW:
+        case record::RK:
+            return true;
+        default:
+            return false;
+    }
+}
+
+Col readCol(ByteReader& r) {
+    Col c;
+    r.u16(c.RowB);
+    r.u16(c.FirstColB);
+    return c;
+}
+
+BlankCol readBlank(ByteReader& r) {
+    BlankCol b;
+    b.col = readCol(r);
+    r.u16(b.Xf);
+    return b;
+}
+
+}  // namespace
+
+std::string Row::Col(int i) const {
+    if (i < 0 || i > 65535 || wb_ == nullptr) return {};
+    const auto c = static_cast<uint16_t>(i);
+    auto at = std::lower_bound(cols_.begin(), cols_.end(), c,
+                               [](const auto& entry, uint16_t col) { return entry.first < col; });
+    if (at != cols_.end() && at->first == c) return textAt(at->second, *wb_, 0);
+    for (const auto& [first, cell] : cols_) {
+        if (first > c) break;
+        if (xls::FirstCol(cell) <= c && c <= xls::LastCol(cell)) {
+            return textAt(cell, *wb_, size_t{c} - xls::FirstCol(cell));
+        }
+    }
+    return {};
+}
+
+void Row::file(uint16_t firstCol, Cell cell) {
+    if (cols_.empty() || cols_.back().first < firstCol) {
+        cols_.emplace_back(firstCol, std::move(cell));
+        return;
+    }
+    auto at = std::lower_bound(cols_.begin(), cols_.end(), firstCol,
+                               [](const auto& entry, uint16_t col) { return entry.first < col; });
+    if (at != cols_.end() && at->first == firstCol) {
+        at->second = std::move(cell);
+    } else {
+        cols_.emplace(at, firstCol, std::move(cell));
+    }
+}
+
+xls::Row* WorkSheet::Row(int i) {
+    if (i < 0 || static_cast<size_t>(i) >= rows_.size()) return nullptr;
+    xls::Row* row = rows_[static_cast<size_t>(i)].get();
+    if (row != nullptr) row->wb_ = wb_;
+    return row;
+}
+
+xls::Row& WorkSheet::rowAt(uint16_t index) {
+    auto& slot = rows_[index];
+    if (!slot) {
+        slot = std::make_unique<xls::Row>();
+        slot->info_.Index = index;
+        ++rowCount_;
+    }
+    return *slot;
+}
+
+void WorkSheet::addContent(uint16_t row, Cell cell) {
+    const uint16_t first = xls::FirstCol(cell);
+    rowAt(row).file(first, std::move(cell));
+}
+
+void WorkSheet::addRow(const rowInfo& info) { rowAt(info.Index).info_ = info; }
+
+void WorkSheet::parse(ole2::StreamReader& stream) {
+    rows_.clear();
+    rows_.resize(kRowSlots);
+    rowCount_ = 0;
+    hyperlinkFilings_ = 0;
+    std::vector<uint8_t> body;
+    for (;;) {
+        std::array<uint8_t, 4> head{};
+        const ole2::ReadResult h = ole2::readFull(stream, head);
+        if (!h.status.ok()) {
+            common::printOut(h.status.text() + "\n");
+            break;
+        }
+        const auto id = static_cast<uint16_t>(head[0] | (head[1] << 8));
+        const auto size = static_cast<uint16_t>(head[2] | (head[3] << 8));
+        if (id == record::EOF_) break;
+        if (!readsBody(id)) {
+            stream.Seek(size, 1);
+            continue;
+        }
+        // The body is read whole, so that no field of a short or damaged record is taken
+        // from the next one and the next header is found where the record says it ends.
+        body.resize(size);
+        const ole2::ReadResult b = ole2::readFull(stream, body);
+        handle(id, std::span<const uint8_t>(body.data(), b.count));
+    }
+    parsed_ = true;
+}
+
+void WorkSheet::handle(uint16_t id, std::span<const uint8_t> body) {
+    ByteReader r(body);
+    switch (id) {
+        case record::MULRK: {
+            MulrkCol c;
+            c.col = readCol(r);
+            const size_t n = body.size() >= 6 ? (body.size() - 6) / 6 : 0;
+            c.Xfrks.resize(n);
+            for (XfRk& x : c.Xfrks) {
+                r.u16(x.Index);
+                r.u32(x.Rk.value);
+            }
+            r.u16(c.LastColB);
+            addContent(c.col.RowB, std::move(c));
+            break;
+        }
+        case record::MULBLANK: {
+            MulBlankCol c;
+            c.col = readCol(r);
+            const size_t n = body.size() >= 6 ? (body.size() - 6) / 2 : 0;
+            c.Xfs.resize(n);
+            for (uint16_t& x : c.Xfs) r.u16(x);
+            r.u16(c.LastColB);
+            addContent(c.col.RowB, std::move(c));
+            break;
+        }
+        case record::LABELSST: {
+            LabelsstCol c;
+            c.blank = readBlank(r);
+            r.u32(c.Sst);
+            addContent(c.blank.col.RowB, std::move(c));
+            break;
+        }
+        case record::HLINK: {
+            auto link = std::make_shared<const HyperLink>(readHyperLink(r));
+            for (uint32_t row = link->range.FirstRowB; row <= link->range.LastRowB; ++row) {
+                if (hyperlinkFilings_ >= kMaxHyperlinkFilings) break;
+                ++hyperlinkFilings_;
+                addContent(static_cast<uint16_t>(row), link);
+            }
+            break;
+        }
+        case record::BLANK: {
+            BlankCol c = readBlank(r);
+            addContent(c.col.RowB, c);
+            break;
+        }
+        case record::NUMBER: {
+            NumberCol c;
+            c.col = readCol(r);
+            r.u16(c.Index);
+            r.f64(c.Float);
+            addContent(c.col.RowB, c);
+            break;
+        }
+        case record::LABEL: {
+            labelCol c;
+            c.blank = readBlank(r);
+            const uint16_t length = r.u16or0();
+            c.Str = wb_->get_string(r, length).text;
+            addContent(c.blank.col.RowB, std::move(c));
+            break;
+        }
+        case record::ROW: {
+            rowInfo info;
+            r.u16(info.Index);
+            r.u16(info.Fcell);
+            r.u16(info.Lcell);
+            r.u16(info.Height);
+            r.u16(info.Notused);
+            r.u16(info.Notused2);
+            r.u32(info.Flags);
+            addRow(info);
+            break;
+        }
+        case record::RK: {
+            RkCol c;
+            c.col = readCol(r);
+            r.u16(c.Xfrk.Index);
+            r.u32(c.Xfrk.Rk.value);
+            addContent(c.col.RowB, c);
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+}  // namespace xls
