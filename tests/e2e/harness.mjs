@@ -1,0 +1,158 @@
+// Starts the real program in a folder of its own, headless, against the held demo release
+// service, and attaches Playwright to its page over the DevTools protocol.
+//
+// Set by CTest: SORVANI_PROGRAM (the program), SORVANI_E2E_SERVICE (the held service),
+// SORVANI_API_PORT (the port of the release-service address built into the program),
+// SORVANI_SOURCE_DIR.
+import { spawn } from 'node:child_process';
+import fs from 'node:fs';
+import http from 'node:http';
+import net from 'node:net';
+import os from 'node:os';
+import path from 'node:path';
+import readline from 'node:readline';
+import { createRequire } from 'node:module';
+
+export const sourceDir = process.env.SORVANI_SOURCE_DIR ||
+  path.resolve(path.dirname(new URL(import.meta.url).pathname), '..', '..');
+const require = createRequire(path.join(sourceDir, 'resources', 'web', 'package.json'));
+const { chromium } = require('playwright-core');
+
+export const fixtures = {
+  program: path.join(sourceDir, 'tests', 'fixtures', 'program'),
+  messages: path.join(sourceDir, 'tests', 'fixtures', 'messages'),
+  codeLists: path.join(sourceDir, 'tests', 'fixtures', 'demo-service', 'codelijsten'),
+  e2e: path.join(sourceDir, 'tests', 'e2e', 'fixtures'),
+};
+
+function required(name) {
+  const value = process.env[name];
+  if (!value) throw new Error(`${name} is not set; run the window tests through ctest`);
+  return value;
+}
+
+function freePort() {
+  return new Promise((resolve, reject) => {
+    const server = net.createServer();
+    server.once('error', reject);
+    server.listen(0, '127.0.0.1', () => {
+      const { port } = server.address();
+      server.close(() => resolve(port));
+    });
+  });
+}
+
+/* Resolves with the first line of the stream that matches, rejects when it ends first. */
+function lineMatching(stream, pattern, what) {
+  return new Promise((resolve, reject) => {
+    const lines = readline.createInterface({ input: stream });
+    lines.on('line', (line) => {
+      const match = pattern.exec(line);
+      if (match) {
+        lines.close();
+        resolve(match);
+      }
+    });
+    lines.on('close', () => reject(new Error(`${what} ended before it was ready`)));
+  });
+}
+
+function exited(child) {
+  if (child.exitCode !== null || child.signalCode !== null) return Promise.resolve(child.exitCode);
+  return new Promise((resolve) => child.once('exit', (code) => resolve(code)));
+}
+
+/* Asks the DevTools endpoint until it answers; each failed try is a refused connection. */
+async function devToolsReady(port, program) {
+  for (;;) {
+    if (program.exitCode !== null || program.signalCode !== null) {
+      throw new Error(`the program ended (status ${program.exitCode}) before its page could be attached`);
+    }
+    const answered = await new Promise((resolve) => {
+      const request = http.get({ host: '127.0.0.1', port, path: '/json/version' }, (response) => {
+        response.resume();
+        resolve(response.statusCode === 200);
+      });
+      request.on('error', () => resolve(false));
+    });
+    if (answered) return;
+    await new Promise((resolve) => setTimeout(resolve, 50));
+  }
+}
+
+/*
+ * One run of the program: a fresh program folder and data folder, the demo service holding
+ * its replies until `release()`, and `page`, the window's page attached over CDP.
+ */
+export async function startSession({ fixtureFolder = fixtures.program, notices = [] } = {}) {
+  const work = fs.mkdtempSync(path.join(os.tmpdir(), 'sorvani-e2e-'));
+  const programFolder = path.join(work, 'program');
+  const certificates = path.join(work, 'certificates');
+  fs.mkdirSync(programFolder);
+  fs.mkdirSync(certificates);
+  const program = path.join(programFolder, 'sorvani');
+  // The program folder is the folder of the program's path: a link of its own there.
+  try {
+    fs.linkSync(required('SORVANI_PROGRAM'), program);
+  } catch (error) {
+    fs.copyFileSync(required('SORVANI_PROGRAM'), program);
+    fs.chmodSync(program, 0o755);
+  }
+
+  const service = spawn(required('SORVANI_E2E_SERVICE'),
+    [required('SORVANI_API_PORT'), certificates, fixtureFolder, fixtures.codeLists, ...notices],
+    { stdio: ['pipe', 'pipe', 'inherit'] });
+  await lineMatching(service.stdout, /^listening on (\S+)/, 'the demo release service');
+  service.stdout.resume();
+
+  const debugPort = await freePort();
+  const env = {
+    ...process.env,
+    QT_QPA_PLATFORM: 'offscreen',
+    QTWEBENGINE_DISABLE_SANDBOX: '1',
+    // The widget library's web-font request fails at once instead of waiting on a network
+    // that is not there.
+    QTWEBENGINE_CHROMIUM_FLAGS:
+      '--disable-gpu --host-resolver-rules="MAP fonts.googleapis.com ~NOTFOUND, MAP fonts.gstatic.com ~NOTFOUND"',
+    QTWEBENGINE_REMOTE_DEBUGGING: `127.0.0.1:${debugPort}`,
+    SSL_CERT_FILE: path.join(certificates, 'ca.pem'),
+  };
+  // The data folder is then the program's own folder.
+  delete env.APPDATA;
+  const child = spawn(program, ['-logger-filename=' + path.join(work, 'sorvani.log')],
+    { cwd: programFolder, env, stdio: ['ignore', 'pipe', 'pipe'] });
+  let output = '';
+  child.stdout.on('data', (chunk) => { output += chunk; });
+  child.stderr.on('data', (chunk) => { output += chunk; });
+
+  let browser;
+  try {
+    await devToolsReady(debugPort, child);
+    browser = await chromium.connectOverCDP(`http://127.0.0.1:${debugPort}`, { noDefaults: true });
+  } catch (error) {
+    child.kill('SIGKILL');
+    service.stdin.end();
+    throw new Error(`${error.message}\n${output}`);
+  }
+  const context = browser.contexts()[0];
+  const page = context.pages().find((p) => p.url().endsWith('/index.html')) ||
+    await context.waitForEvent('page', { predicate: (p) => p.url().endsWith('/index.html') });
+
+  return {
+    page,
+    programFolder,
+    output: () => output,
+    release() {
+      service.stdin.write('release\n');
+    },
+    async stop() {
+      await browser.close().catch(() => {});
+      child.kill('SIGTERM');
+      const status = await exited(child);
+      service.stdin.end();
+      await exited(service);
+      fs.rmSync(work, { recursive: true, force: true });
+      return status;
+    },
+  };
+}

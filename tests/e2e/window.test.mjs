@@ -1,0 +1,266 @@
+// The pages in the real window: start-up notices, validations, the message tree and the
+// file fields, driven as a user would, against the demo release service.
+import { describe, test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { startSession, fixtures } from './harness.mjs';
+
+const iwmo30 = path.join(fixtures.messages, 'iwmo-3.0');
+const files = {
+  valid: path.join(iwmo30, 'wmo301-valid.xml'),
+  envelope: path.join(iwmo30, 'envelope-escaped.xml'),
+  findingsAndSchemaErrors: path.join(fixtures.e2e, 'wmo301-findings-and-schema-errors.xml'),
+  twoProducts: path.join(fixtures.e2e, 'wmo301-two-products.xml'),
+  unidentified: path.join(fixtures.e2e, 'unidentified.xml'),
+  withoutSchema: path.join(iwmo30, 'wmo305-valid.xml'),
+};
+const markupNotice = 'Onderhoud <b>vanavond</b> van 18:00 tot 20:00';
+const technical = 'Bericht is afgekeurd om technische redenen';
+
+/* The release tree of the fixtures less the schema of one message type. */
+function fixtureWithoutSchema(work) {
+  const folder = path.join(work, 'program');
+  fs.cpSync(fixtures.program, folder, { recursive: true });
+  const schemas = path.join(folder, 'bin', 'iwmo', '3.0', 'XSD', '3.0.0');
+  fs.rmSync(path.join(schemas, 'WMO305.xsd'));
+  return folder;
+}
+
+describe('the window', () => {
+  let session;
+  let page;
+  let work;
+
+  before(async () => {
+    work = fs.mkdtempSync(path.join(os.tmpdir(), 'sorvani-e2e-fixture-'));
+    session = await startSession({
+      fixtureFolder: fixtureWithoutSchema(work),
+      notices: ['Demo release service: all releases are test material.', markupNotice],
+    });
+    page = session.page;
+  });
+
+  after(async () => {
+    if (session) assert.equal(await session.stop(), 0, 'the program ends normally on SIGTERM');
+    if (work) fs.rmSync(work, { recursive: true, force: true });
+  });
+
+  const overlay = () => page.locator('#busy-overlay');
+  const notices = () => page.locator('#notice-strip .notice');
+  const inputState = () => page.locator('my-view1 #input');
+  const resultState = () => page.locator('my-view1 #result');
+
+  async function choose(file) {
+    await page.locator('my-view1 #picker input').setInputFiles(file);
+  }
+
+  async function validate(file) {
+    await choose(file);
+    await page.locator('my-view1 #validate').click();
+    await resultState().waitFor({ state: 'visible' });
+  }
+
+  async function backToInput() {
+    await page.locator('my-view1 #again').click();
+    await inputState().waitFor({ state: 'visible' });
+  }
+
+  async function fieldValue(id) {
+    return page.locator(`my-view1 #${id}`).evaluate((input) => input.value);
+  }
+
+  async function findingRows() {
+    return page.locator('my-view1 #findings tbody tr').evaluateAll((rows) =>
+      rows.map((row) => Array.from(row.cells, (cell) => cell.textContent)));
+  }
+
+  /* The tree's rows as [name, value] (groups with value null), in document order. */
+  async function treeRows() {
+    return page.locator('my-view1 #tree').evaluate((root) => {
+      const rows = [];
+      const walk = (level) => {
+        for (const node of level.shadowRoot.children) {
+          if (node.classList.contains('row')) {
+            const value = node.querySelector('.value');
+            rows.push([node.querySelector('.name').textContent, value ? value.textContent.trim() : null]);
+          } else if (node.localName === 'xml-document') {
+            walk(node);
+          }
+        }
+      };
+      walk(root);
+      return rows;
+    });
+  }
+
+  async function errorNoticeAppearsAndInputStays(file) {
+    const before = await page.locator('#notice-strip .notice-error').count();
+    await choose(file);
+    await page.locator('my-view1 #validate').click();
+    await page.waitForFunction((count) =>
+      document.querySelectorAll('#notice-strip .notice-error').length > count, before);
+    await overlay().waitFor({ state: 'hidden' });
+    assert.equal(await inputState().isVisible(), true);
+    assert.equal(await resultState().isVisible(), false);
+  }
+
+  test('start-up: the notice and the overlay, then "Downloading completed!" and the notices stacked', async () => {
+    await page.locator('#notice-strip .notice-info', { hasText: 'Downloading latest validation files, please wait!' })
+      .waitFor();
+    await overlay().waitFor({ state: 'visible' });
+
+    session.release();
+    await page.locator('#notice-strip .notice', { hasText: 'Downloading completed!' }).waitFor();
+    await overlay().waitFor({ state: 'hidden' });
+
+    // The service's notices follow as further messages, each on top of the earlier ones.
+    await page.locator('#notice-strip .notice', { hasText: 'vanavond' }).waitFor();
+    const texts = await notices().locator('.notice-text').allTextContents();
+    const completed = texts.indexOf('Downloading completed!');
+    const demo = texts.indexOf('Demo release service: all releases are test material.');
+    const markup = texts.indexOf(markupNotice);
+    assert.ok(markup >= 0 && markup < demo && demo < completed, JSON.stringify(texts));
+    // The markup is shown as text, not made into an element.
+    assert.equal(await notices().nth(markup).locator('b').count(), 0);
+  });
+
+  test('a notice closes on its close icon', async () => {
+    const notice = page.locator('#notice-strip .notice', { hasText: 'vanavond' });
+    if (await notice.count() === 0) return; // Already gone after its five seconds.
+    await notice.locator('.notice-close').click();
+    await notice.waitFor({ state: 'detached' });
+  });
+
+  test('a valid message: "Dit bericht is geldig!" and no table', async () => {
+    await validate(files.valid);
+    await page.locator('my-view1 .valid', { hasText: 'Dit bericht is geldig!' }).waitFor();
+    assert.equal(await page.locator('my-view1 #findings').count(), 0);
+    assert.equal(await fieldValue('fileName'), 'wmo301-valid.xml');
+    assert.equal(await fieldValue('messageType'), 'WMO301');
+    assert.equal(await overlay().isVisible(), false);
+  });
+
+  test('the tree: code meanings and dd-mm-yyyy dates', async () => {
+    const rows = await treeRows();
+    const value = (name) => (rows.find((row) => row[0] === name) || [])[1];
+    assert.equal(rows[0][0], 'Bericht');
+    assert.equal(rows[0][1], null);
+    assert.equal(value('Geslacht'), '2  - Vrouwelijk');
+    assert.equal(value('Geboortedatum'), '12-06-1948');
+    assert.equal(value('ToewijzingIngangsdatum'), '01-03-2025');
+    // Only names holding "Datum" or "datum" are dates to the tree.
+    assert.equal(value('Dagtekening'), '2025-03-03');
+    // A message code of one value carries no meaning.
+    assert.equal(value('BerichtCode'), '414');
+  });
+
+  test('"Ander bericht controleren" goes back; "Valideer" without a file does nothing', async () => {
+    await backToInput();
+    assert.equal(await page.locator('my-view1 .file-name').count(), 0);
+    await page.locator('my-view1 #validate').click();
+    assert.equal(await overlay().isVisible(), false);
+    assert.equal(await resultState().isVisible(), false);
+    // The same file once more.
+    await validate(files.valid);
+    await page.locator('my-view1 .valid').waitFor();
+    await backToInput();
+  });
+
+  test('findings first, then schema errors', async () => {
+    await validate(files.findingsAndSchemaErrors);
+    assert.equal(await page.locator('my-view1 .valid').count(), 0);
+    const rows = await findingRows();
+    const firstSchemaError = rows.findIndex((row) => row[2] === '0001');
+    assert.ok(firstSchemaError > 0, JSON.stringify(rows));
+    for (const [index, [waar, beschrijving, code]] of rows.entries()) {
+      assert.equal(beschrijving, technical);
+      if (index < firstSchemaError) {
+        assert.notEqual(code, '0001');
+        assert.ok(waar.length > 0, 'a finding shows its place');
+      } else {
+        assert.equal(code, '0001');
+        assert.match(waar, /Bsn/, 'a schema error shows the schema message');
+      }
+    }
+    await backToInput();
+  });
+
+  test('a SOAP envelope: the tree shows the envelope, type and findings are the inner message\'s', async () => {
+    await validate(files.envelope);
+    assert.equal(await fieldValue('messageType'), 'WMO301');
+    await page.locator('my-view1 .valid', { hasText: 'Dit bericht is geldig!' }).waitFor();
+    const rows = await treeRows();
+    assert.equal(rows[0][0], 'Verzoek');
+    assert.ok(rows.some((row) => row[0] === 'xmlBestand' && row[1].includes('&lt;wmo301:Bericht')));
+    await backToInput();
+  });
+
+  test('a click on a group highlights the rows under it and its like-named siblings', async () => {
+    await validate(files.twoProducts);
+    const group = page.locator('my-view1 #tree xml-document .group', { hasText: 'ToegewezenProduct' });
+    await group.first().click();
+    const highlighted = () => page.locator('my-view1 #tree').evaluate((root) => {
+      const names = [];
+      const walk = (level) => {
+        for (const node of level.shadowRoot.children) {
+          if (node.classList.contains('row') && node.classList.contains('highlighted')) {
+            names.push(node.querySelector('.name').textContent);
+          } else if (node.localName === 'xml-document') {
+            walk(node);
+          }
+        }
+      };
+      walk(root);
+      return names;
+    });
+    const direct = ['ToewijzingNummer', 'Product', 'ToewijzingIngangsdatum', 'ToewijzingEinddatum', 'Omvang'];
+    assert.deepEqual(await highlighted(), [...direct, ...direct]);
+    const colour = await page.locator('my-view1 #tree .highlighted').first()
+      .evaluate((row) => getComputedStyle(row).color);
+    assert.equal(colour, 'rgb(255, 182, 18)');
+
+    // Another group elsewhere: only its rows stay highlighted.
+    await page.locator('my-view1 #tree xml-document .group', { hasText: 'Naam' }).first().click();
+    assert.deepEqual(await highlighted(), ['Geslachtsnaam', 'Voorletters']);
+    await backToInput();
+  });
+
+  test('an unidentified message: an error notice, the overlay gone, still the input state', async () => {
+    await errorNoticeAppearsAndInputStays(files.unidentified);
+  });
+
+  test('a message whose schema is missing: an error notice, the overlay gone, still the input state', async () => {
+    await errorNoticeAppearsAndInputStays(files.withoutSchema);
+  });
+
+  test('a drop of two files is refused and the choice stays', async () => {
+    await choose(files.valid);
+    const refusal = await page.locator('my-view1 #drop').evaluate((field) => {
+      const transfer = new DataTransfer();
+      transfer.items.add(new File(['<a/>'], 'een.xml', { type: 'text/xml' }));
+      transfer.items.add(new File(['<b/>'], 'twee.xml', { type: 'text/xml' }));
+      field.dispatchEvent(new DragEvent('dragenter', { dataTransfer: transfer, bubbles: true, composed: true }));
+      const dragging = field.hasAttribute('dragging');
+      field.dispatchEvent(new DragEvent('drop', { dataTransfer: transfer, bubbles: true, composed: true }));
+      return { dragging, stillDragging: field.hasAttribute('dragging') };
+    });
+    assert.deepEqual(refusal, { dragging: true, stillDragging: false });
+    await page.locator('my-view1 #dropError', { hasText: 'één bestand' }).waitFor();
+    const background = await page.locator('my-view1 #drop').evaluate((field) => getComputedStyle(field).backgroundColor);
+    assert.equal(background, 'rgb(255, 235, 238)');
+    assert.deepEqual(await page.locator('my-view1 .file-name').allTextContents(), ['wmo301-valid.xml']);
+
+    // A drop of one file is taken and clears the refusal.
+    await page.locator('my-view1 #drop').evaluate((field) => {
+      const transfer = new DataTransfer();
+      transfer.items.add(new File(['<a/>'], 'een.xml', { type: 'text/xml' }));
+      field.dispatchEvent(new DragEvent('drop', { dataTransfer: transfer, bubbles: true, composed: true }));
+    });
+    await page.locator('my-view1 .file-name', { hasText: 'een.xml' }).waitFor();
+    assert.equal(await page.locator('my-view1 #dropError').textContent(), '');
+    const colour = await page.locator('my-view1 .file-name').evaluate((line) => getComputedStyle(line).color);
+    assert.equal(colour, 'rgb(33, 150, 243)');
+  });
+});
