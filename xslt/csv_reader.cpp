@@ -39,7 +39,7 @@ public:
                 fieldCount = record.size();
             } else if (record.size() != fieldCount) {
                 return common::Error{fmt::format(
-                    "line {}: record has {} fields, the first record has {}", recordLine,
+                    "line {}: record has {} field(s), the first record {}", recordLine,
                     record.size(), fieldCount)};
             }
             records.push_back(std::move(record));
