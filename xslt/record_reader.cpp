@@ -246,7 +246,7 @@ common::Result<int64_t> parseInteger(const XmlElement& element) {
 
 }  // namespace
 
-common::Result<XmlElement> readXmlRecord(std::string_view xml, size_t keepDepth) {
+common::Status readXmlRecordInto(std::string_view xml, XmlElement& into, size_t keepDepth) {
     Sanitized sanitized = sanitize(xml);
     std::string_view source = sanitized.badBytes.empty() ? xml : sanitized.copy;
 
@@ -280,8 +280,9 @@ common::Result<XmlElement> readXmlRecord(std::string_view xml, size_t keepDepth)
         offset += length;
     } while (status == XML_STATUS_OK && offset < source.size());
 
+    into = std::move(state.root);
     if (state.error) return *state.error;
-    if (state.rootEnded) return std::move(state.root);
+    if (state.rootEnded) return std::nullopt;
     if (status == XML_STATUS_OK && !state.rootStarted) return common::Error{"EOF"};
     XML_Error code = XML_GetErrorCode(parser.get());
     if (code == XML_ERROR_NO_ELEMENTS && !state.rootStarted) return common::Error{"EOF"};
@@ -290,6 +291,12 @@ common::Result<XmlElement> readXmlRecord(std::string_view xml, size_t keepDepth)
                              : std::string(XML_ErrorString(code));
     return common::Error{"XML syntax error on line " +
                          std::to_string(XML_GetCurrentLineNumber(parser.get())) + ": " + reason};
+}
+
+common::Result<XmlElement> readXmlRecord(std::string_view xml, size_t keepDepth) {
+    XmlElement root;
+    if (auto error = readXmlRecordInto(xml, root, keepDepth)) return *error;
+    return root;
 }
 
 RecordView RecordView::child(std::string_view name) const {

@@ -48,6 +48,11 @@ inline constexpr size_t kRecordDepthLimit = 64;
 common::Result<XmlElement> readXmlRecord(std::string_view xml,
                                          size_t keepDepth = kRecordDepthLimit);
 
+// The same reading, leaving in `into` whatever was read before a failure (elements that were
+// open at that moment included), for callers that use a record read in part.
+common::Status readXmlRecordInto(std::string_view xml, XmlElement& into,
+                                 size_t keepDepth = kRecordDepthLimit);
+
 // A record over one or more occurrences of the same element (in document order).
 class RecordView {
 public:
