@@ -42,7 +42,12 @@ std::optional<Fout> dateNotInFuture(const Bericht& bericht,
                     "het bericht."};
     }
     auto dagtekening = readHeaderDate(header.Dagtekening);
-    if (!dagtekening || *dagtekening <= now) return std::nullopt;
+    // Compared in whole seconds: a date of year 9999 does not fit the clock's nanoseconds.
+    // A date stands at midnight, so it lies after `now` exactly when it lies after `now`
+    // rounded down to the second.
+    if (!dagtekening) return std::nullopt;
+    auto nowSeconds = std::chrono::floor<std::chrono::seconds>(now);
+    if (std::chrono::sys_seconds(*dagtekening) <= nowSeconds) return std::nullopt;
     return Fout{"CS064", "Vullen met een bestaande datum die niet in de toekomst ligt."};
 }
 
