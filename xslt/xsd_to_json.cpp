@@ -26,14 +26,22 @@ namespace {
 constexpr std::string_view kUnreadable = "\"\"\n";
 constexpr uint32_t kNone = UINT32_MAX;
 
-// The tree that the JSON form is written from. Nodes, member lists and list items live in
-// flat arrays linked by index, so that neither building nor writing nor freeing the tree
+// The tree that the JSON form is written from. Nodes and member lists live in flat arrays
+// linked by index (a node joins one list only, so it carries its own link to the next), so that neither building nor writing nor freeing the tree
 // recurses, however deep the document nests.
 class JsonTree {
 public:
     static constexpr uint32_t kDocument = 0;
 
-    JsonTree() { nodes_.emplace_back(); }
+    // Sized from the document's length, so that the arrays rarely grow while reading; what
+    // is reserved but never touched costs no memory.
+    explicit JsonTree(size_t documentSize) {
+        size_t estimate = documentSize / 16 + 16;
+        nodes_.reserve(estimate);
+        members_.reserve(estimate);
+        texts_.reserve(documentSize / 2 + 16);
+        nodes_.emplace_back();
+    }
 
     uint32_t newNode() {
         nodes_.emplace_back();
@@ -59,13 +67,11 @@ public:
     void append(uint32_t parent, uint32_t key, uint32_t child) {
         uint32_t member = findMember(parent, key);
         if (member == kNone) member = addMember(parent, key);
-        auto item = static_cast<uint32_t>(items_.size());
-        items_.push_back(Item{child, kNone});
         Member& m = members_[member];
-        if (m.lastItem == kNone) m.firstItem = item;
-        else items_[m.lastItem].next = item;
-        m.lastItem = item;
-        ++m.itemCount;
+        if (m.lastNode == kNone) m.firstNode = child;
+        else nodes_[m.lastNode].nextInList = child;
+        m.lastNode = child;
+        ++m.nodeCount;
     }
 
     std::string write(size_t sizeHint) const;
@@ -77,16 +83,13 @@ private:
         uint32_t firstMember = kNone;
         uint32_t lastMember = kNone;
         uint32_t memberCount = 0;
+        uint32_t nextInList = kNone;  // the next node of the list this node belongs to
     };
     struct Member {
         uint32_t key;
-        uint32_t firstItem;
-        uint32_t lastItem;
-        uint32_t itemCount;
-        uint32_t next;
-    };
-    struct Item {
-        uint32_t node;
+        uint32_t firstNode;
+        uint32_t lastNode;
+        uint32_t nodeCount;
         uint32_t next;
     };
     struct KeyHash {
@@ -140,35 +143,49 @@ private:
 
     std::vector<Node> nodes_;
     std::vector<Member> members_;
-    std::vector<Item> items_;
     std::string texts_;
     std::unordered_map<std::string, uint32_t, KeyHash, std::equal_to<>> keyIds_;
     std::vector<std::string_view> keyNames_;
     std::unordered_map<uint64_t, uint32_t> wideMembers_;
 };
 
+// Most texts of a schema are plain ASCII with nothing to escape; those are copied whole.
+void appendJsonText(std::string& out, std::string_view text) {
+    for (char c : text) {
+        auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte >= 0x80 || c == '"' || c == '\\' || c == '<' || c == '>' ||
+            c == '&') {
+            common::appendJsonString(out, text);
+            return;
+        }
+    }
+    out += '"';
+    out += text;
+    out += '"';
+}
+
 std::string JsonTree::write(size_t sizeHint) const {
     std::string out;
     out.reserve(sizeHint);
-    // One frame per object being written: the member in progress and the list item of it
+    // One frame per object being written: the member in progress and the node of its list
     // whose value was written last.
     struct Frame {
         uint32_t member;
-        uint32_t item;
+        uint32_t node;
         bool first;
     };
     std::vector<Frame> stack;
     auto open = [&](uint32_t node) {
         const Node& n = nodes_[node];
         if (n.firstMember == kNone) {
-            common::appendJsonString(out, text(node));
+            appendJsonText(out, text(node));
             return;
         }
         out += '{';
         bool first = true;
         if (n.textLength != 0) {
             out += "\"#content\": ";
-            common::appendJsonString(out, text(node));
+            appendJsonText(out, text(node));
             first = false;
         }
         stack.push_back(Frame{n.firstMember, kNone, first});
@@ -177,18 +194,18 @@ std::string JsonTree::write(size_t sizeHint) const {
     open(kDocument);
     while (!stack.empty()) {
         Frame& frame = stack.back();
-        if (frame.item != kNone) {
+        if (frame.node != kNone) {
             const Member& member = members_[frame.member];
-            uint32_t next = items_[frame.item].next;
+            uint32_t next = nodes_[frame.node].nextInList;
             if (next != kNone) {
-                frame.item = next;
+                frame.node = next;
                 out += ", ";
-                open(items_[next].node);
+                open(next);
                 continue;
             }
-            if (member.itemCount > 1) out += ']';
+            if (member.nodeCount > 1) out += ']';
             frame.member = member.next;
-            frame.item = kNone;
+            frame.node = kNone;
         }
         if (frame.member == kNone) {
             out += '}';
@@ -201,9 +218,9 @@ std::string JsonTree::write(size_t sizeHint) const {
         out += '"';
         out += keyNames_[member.key];  // XML names need no escaping
         out += "\": ";
-        if (member.itemCount > 1) out += '[';
-        frame.item = member.firstItem;
-        open(items_[member.firstItem].node);
+        if (member.nodeCount > 1) out += '[';
+        frame.node = member.firstNode;
+        open(member.firstNode);
     }
     out += '\n';
     return out;
@@ -220,12 +237,24 @@ bool keptAtEnds(uint32_t cp) {
 std::string_view trimText(std::string_view text) {
     size_t begin = 0;
     while (begin < text.size()) {
+        auto byte = static_cast<unsigned char>(text[begin]);
+        if (byte < 0x80) {
+            if (keptAtEnds(byte)) break;
+            ++begin;
+            continue;
+        }
         size_t length = common::utf8SequenceLength(text, begin);
         if (length == 0 || keptAtEnds(common::utf8CodePoint(text, begin, length))) break;
         begin += length;
     }
     size_t end = text.size();
     while (end > begin) {
+        auto byte = static_cast<unsigned char>(text[end - 1]);
+        if (byte < 0x80) {
+            if (keptAtEnds(byte)) break;
+            --end;
+            continue;
+        }
         size_t start = end - 1;
         while (start > begin && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80) --start;
         size_t length = common::utf8SequenceLength(text, start);
@@ -251,7 +280,8 @@ std::string_view localName(std::string_view name) {
 // entity that was never declared.
 class Reader {
 public:
-    Reader() : parser_(XML_ParserCreate("UTF-8")) {
+    explicit Reader(size_t documentSize)
+        : parser_(XML_ParserCreate("UTF-8")), tree_(documentSize) {
         if (parser_ == nullptr) return;
         XML_SetUserData(parser_, this);
         XML_SetElementHandler(parser_, onStart, onEnd);
@@ -395,7 +425,7 @@ std::string convertXSD(std::string_view xml) {
         decoded = std::move(*text);
         utf8 = decoded;
     }
-    Reader reader;
+    Reader reader(utf8.size());
     reader.read(utf8);
     return reader.write(utf8.size() + utf8.size() / 4 + 16);
 }
