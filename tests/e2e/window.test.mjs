@@ -15,16 +15,20 @@ const files = {
   twoProducts: path.join(fixtures.e2e, 'wmo301-two-products.xml'),
   unidentified: path.join(fixtures.e2e, 'unidentified.xml'),
   withoutSchema: path.join(iwmo30, 'wmo305-valid.xml'),
+  withoutRuleSheet: path.join(fixtures.messages, 'iwmo-2.2', 'wmo301-valid.xml'),
 };
 const markupNotice = 'Onderhoud <b>vanavond</b> van 18:00 tot 20:00';
 const technical = 'Bericht is afgekeurd om technische redenen';
 
-/* The release tree of the fixtures less the schema of one message type. */
-function fixtureWithoutSchema(work) {
+/*
+ * The release tree of the fixtures less the schema of one message type of iwmo 3.0 and less
+ * the rule sheet of iwmo 2.2, so that one request of each kind fails.
+ */
+function brokenFixture(work) {
   const folder = path.join(work, 'program');
   fs.cpSync(fixtures.program, folder, { recursive: true });
-  const schemas = path.join(folder, 'bin', 'iwmo', '3.0', 'XSD', '3.0.0');
-  fs.rmSync(path.join(schemas, 'WMO305.xsd'));
+  fs.rmSync(path.join(folder, 'bin', 'iwmo', '3.0', 'XSD', '3.0.0', 'WMO305.xsd'));
+  fs.rmSync(path.join(folder, 'bin', 'iwmo', '2.2', 'XSLT', 'wmo', '2_2', 'all.xsl'));
   return folder;
 }
 
@@ -36,7 +40,7 @@ describe('the window', () => {
   before(async () => {
     work = fs.mkdtempSync(path.join(os.tmpdir(), 'sorvani-e2e-fixture-'));
     session = await startSession({
-      fixtureFolder: fixtureWithoutSchema(work),
+      fixtureFolder: brokenFixture(work),
       notices: ['Demo release service: all releases are test material.', markupNotice],
     });
     page = session.page;
@@ -233,6 +237,17 @@ describe('the window', () => {
 
   test('a message whose schema is missing: an error notice, the overlay gone, still the input state', async () => {
     await errorNoticeAppearsAndInputStays(files.withoutSchema);
+  });
+
+  test('a failed validation: the result state with an empty type and a table without rows', async () => {
+    await validate(files.withoutRuleSheet);
+    assert.equal(await fieldValue('fileName'), 'wmo301-valid.xml');
+    assert.equal(await fieldValue('messageType'), '');
+    assert.equal(await page.locator('my-view1 .valid').count(), 0);
+    assert.equal(await page.locator('my-view1 #findings thead th').count(), 3);
+    assert.deepEqual(await findingRows(), []);
+    assert.equal((await treeRows())[0][0], 'Bericht');
+    await backToInput();
   });
 
   test('a drop of two files is refused and the choice stays', async () => {
