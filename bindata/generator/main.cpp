@@ -1,9 +1,10 @@
 // Build-time generator of the embedded-file store: walks source folders, compresses every
 // file and writes one C++ source with the blobs, the accessors, `_bindata` and `_bintree`.
 //
-//   sorvani_bindata_gen --out FILE.cpp [--depfile FILE.d] --root SOURCE-FOLDER PREFIX ...
+//   sorvani_bindata_gen --out FILE.cpp [--depfile FILE.d] [--skip NAME ...] --root SOURCE-FOLDER PREFIX ...
 //
-// Each source folder's contents are embedded under PREFIX ("resources"). Folders are walked
+// Each source folder's contents are embedded under PREFIX ("resources"). A "--skip" name is
+// left out wherever it stands directly in a source folder (a build tree's own files). Folders are walked
 // with their entries in byte order of their names, which fixes the numbering of clashing
 // accessor names.
 
@@ -37,7 +38,8 @@ struct Walk {
     std::vector<std::string> folders;  // for the depfile: a new entry must regenerate
 };
 
-common::Status walkFolder(const std::string& folder, const std::string& prefix, Walk& walk) {
+common::Status walkFolder(const std::string& folder, const std::string& prefix, const std::vector<std::string>& skip,
+                          Walk& walk) {
     DIR* dir = ::opendir(folder.c_str());
     if (dir == nullptr) return common::Error{"cannot open folder " + folder};
     walk.folders.push_back(folder);
@@ -45,6 +47,7 @@ common::Status walkFolder(const std::string& folder, const std::string& prefix, 
     while (const dirent* entry = ::readdir(dir)) {
         const std::string name = entry->d_name;
         if (name == "." || name == "..") continue;
+        if (std::find(skip.begin(), skip.end(), name) != skip.end()) continue;
         names.push_back(name);
     }
     ::closedir(dir);
@@ -55,7 +58,7 @@ common::Status walkFolder(const std::string& folder, const std::string& prefix, 
         struct stat st {};
         if (::stat(source.c_str(), &st) != 0) return common::Error{"cannot stat " + source};
         if (S_ISDIR(st.st_mode)) {
-            if (auto failed = walkFolder(source, path, walk)) return failed;
+            if (auto failed = walkFolder(source, path, {}, walk)) return failed;
         } else if (S_ISREG(st.st_mode)) {
             walk.files.push_back(SourceFile{path, source, static_cast<uint32_t>(st.st_mode & 07777),
                                             static_cast<int64_t>(st.st_mtime)});
@@ -158,12 +161,15 @@ int main(int argc, char** argv) {
     std::string outPath;
     std::string depfilePath;
     std::vector<std::pair<std::string, std::string>> roots;
+    std::vector<std::string> skip;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--out" && i + 1 < argc) {
             outPath = argv[++i];
         } else if (arg == "--depfile" && i + 1 < argc) {
             depfilePath = argv[++i];
+        } else if (arg == "--skip" && i + 1 < argc) {
+            skip.emplace_back(argv[++i]);
         } else if (arg == "--root" && i + 2 < argc) {
             roots.emplace_back(argv[i + 1], argv[i + 2]);
             i += 2;
@@ -175,7 +181,7 @@ int main(int argc, char** argv) {
 
     Walk walk;
     for (const auto& [folder, prefix] : roots) {
-        if (auto failed = walkFolder(folder, prefix, walk)) return fail(failed->text);
+        if (auto failed = walkFolder(folder, prefix, skip, walk)) return fail(failed->text);
     }
     std::vector<std::string> paths;
     for (const SourceFile& file : walk.files) paths.push_back(file.path);
