@@ -2,7 +2,7 @@
 
 #include "common/json_writer.h"
 #include "common/log.h"
-#include "shell/validation_reply.h"
+#include "app/validation_result.h"
 #include "window/page_message.h"
 
 namespace shell {
@@ -35,7 +35,7 @@ window::HandlerResult handleMessages(window::Window&, const window::PageMessage&
         const xslt::ValidationResult result = engine.Validate(*file);
         if (result.error) return failure(*result.error);
         common::printOut(result.version + "\n");
-        return window::HandlerResult{validationReplyJson(result), std::nullopt};
+        return window::HandlerResult{app::toJson(app::resultFromValidation(result)), std::nullopt};
     }
     return {};
 }
