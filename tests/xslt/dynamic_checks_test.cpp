@@ -490,3 +490,94 @@ TEST(XPath, TextOfEveryKindOfResult) {
 }
 
 }  // namespace
+
+namespace {
+
+std::string readFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::string replaced(std::string text, const std::string& from, const std::string& to) {
+    size_t at = text.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    if (at != std::string::npos) text.replace(at, from.size(), to);
+    return text;
+}
+
+// The fixture releases with the fixture code lists (CSV files and a workbook) and the
+// example messages: each kind of check passes on the examples and fails on a changed copy.
+class FixtureRelease : public ::testing::Test {
+protected:
+    void SetUp() override {
+        xslt::SetRootDir(std::string(SORVANI_FIXTURES_DIR) + "/program");
+        testing::internal::CaptureStderr();
+        xslt::ReadAllCodelijsten();
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    }
+    void TearDown() override { xslt::publishCodeLists(nullptr); }
+
+    static std::string example(const char* name) {
+        return readFile(fs::path(SORVANI_SOURCE_DIR) / "examples" / name);
+    }
+    static std::string check(const char* standard, const char* release, const char* type,
+                             const std::string& message) {
+        auto status = xslt::RunDynamicCS(type, message, standard, release);
+        return status ? status->text : "";
+    }
+};
+
+TEST_F(FixtureRelease, ExamplesPass) {
+    EXPECT_EQ(check("iwmo", "3.0", "WMO301", example("wmo301-valid.xml")), "");
+    EXPECT_EQ(check("iwmo", "3.0", "WMO303", example("wmo303-totaal-fout.xml")), "");
+    EXPECT_EQ(check("iwmo", "3.0", "WMO301", example("envelope-base64.xml")), "");
+    EXPECT_EQ(check("ijw", "3.0", "JW305", example("jw305-valid.xml")), "");
+    EXPECT_EQ(check("iwmo", "2.2", "WMO301", example("wmo301-valid.xml")), "");
+}
+
+TEST_F(FixtureRelease, EachKindOfCheckFails) {
+    const std::string valid = example("wmo301-valid.xml");
+    auto wmo = [&](const std::string& from, const std::string& to) {
+        return check("iwmo", "3.0", "WMO301", replaced(valid, from, to));
+    };
+    const std::string cat = "<wmo301:Categorie>02</wmo301:Categorie>";
+    const std::string code = "<wmo301:Code>02A01</wmo301:Code>";
+    const std::string ingang = "<wmo301:ToewijzingIngangsdatum>2025-03-01<";
+    EXPECT_EQ(wmo(cat, "<wmo301:Categorie>09</wmo301:Categorie>"),
+              "Productcategorie komt niet voor in de codelijst.");
+    EXPECT_EQ(wmo(cat, "<wmo301:Categorie>03</wmo301:Categorie>"),
+              "Productcode hoort niet bij de productcategorie.");
+    EXPECT_EQ(wmo(cat + "\n          " + code,
+                  "<wmo301:Categorie>03</wmo301:Categorie><wmo301:Code>03A01</wmo301:Code>"),
+              "Productcategorie is niet geldig op de ingangsdatum.");
+    EXPECT_EQ(wmo(code, "<wmo301:Code>02A09</wmo301:Code>"),
+              "Productcode komt niet voor in de codelijst.");
+    EXPECT_EQ(wmo("<wmo301:Eenheid>04<", "<wmo301:Eenheid>05<"),
+              "Eenheid komt niet voor in de codelijst.");
+    EXPECT_EQ(wmo("<wmo301:Eenheid>04<", "<wmo301:Eenheid>14<"),
+              "Eenheid is niet geldig op de ingangsdatum.");
+    EXPECT_EQ(wmo(ingang, "<wmo301:ToewijzingIngangsdatum>2019-12-31<"), "");
+    EXPECT_EQ(check("iwmo", "3.0", "WMO301",
+                    replaced(replaced(valid, ingang, "<wmo301:ToewijzingIngangsdatum>2020-01-01<"),
+                             "<wmo301:Eenheid>04<", "<wmo301:Eenheid>14<")),
+              "Eenheid is niet geldig op de ingangsdatum.");
+    EXPECT_EQ(wmo("<wmo301:Frequentie>2<", "<wmo301:Frequentie>3<"),
+              "Frequentie komt niet voor in de codelijst.");
+
+    const std::string jw = example("jw305-valid.xml");
+    EXPECT_EQ(check("ijw", "3.0", "JW305",
+                     replaced(jw, "<jw305:Begindatum>2025-03-10<", "<jw305:Begindatum>2016-06-01<")),
+              "Begindatum valt buiten de geldigheid van de releases.");
+    EXPECT_EQ(check("ijw", "3.0", "JW305",
+                     replaced(jw, "<jw305:Begindatum>2025-03-10<", "<jw305:Begindatum>2025-3-10<")),
+              "Time from XML cannot be parsed");
+}
+
+TEST_F(FixtureRelease, BeforeTheCodeListsAreLoaded) {
+    xslt::publishCodeLists(nullptr);
+    EXPECT_EQ(check("iwmo", "3.0", "WMO301", example("wmo301-valid.xml")),
+              "Codelijst: productcategorie.csv not found for constraint: Productcategorie komt "
+              "niet voor in de codelijst.");
+}
+
+}  // namespace
