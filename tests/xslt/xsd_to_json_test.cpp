@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "common/base64.h"
 #include "fixtures.h"
@@ -250,6 +252,27 @@ TEST_F(ParseXSDTest, RefusedOrUnidentifiedUploadGivesEmptyFields) {
         EXPECT_EQ(parsed.Target, "");
         EXPECT_EQ(parsed.Base, "");
     }
+}
+
+// Conversions keep nothing between calls, so requests may run side by side.
+TEST_F(ParseXSDTest, ConcurrentRequestsGiveTheSameForms) {
+    const std::string files[] = {upload("iwmo-3.0/wmo301-valid.xml"), upload("ijw-2.2/jw303-valid.xml")};
+    const xslt::ParsedXSD expected[] = {xslt::ParseXSD(files[0]), xslt::ParseXSD(files[1])};
+    std::vector<std::thread> threads;
+    std::vector<int> mismatches(8, 0);
+    for (size_t t = 0; t < mismatches.size(); ++t) {
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < 20; ++i) {
+                size_t which = (t + static_cast<size_t>(i)) % 2;
+                xslt::ParsedXSD parsed = xslt::ParseXSD(files[which]);
+                if (parsed.Base != expected[which].Base || parsed.Target != expected[which].Target) {
+                    ++mismatches[t];
+                }
+            }
+        });
+    }
+    for (std::thread& thread : threads) thread.join();
+    for (int count : mismatches) EXPECT_EQ(count, 0);
 }
 
 TEST(ParseXSDFolders, MissingFilesGiveEmptyJsonStrings) {
