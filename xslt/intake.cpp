@@ -79,10 +79,14 @@ common::Result<std::string> getMessageFromStuf(std::string_view decoded) {
 common::Result<std::string> unmarshalMessage(std::string_view file, Bericht& message) {
     auto decoded = common::decodeBase64(file);
     if (!decoded) return decoded.error();
-    if (decoded->size() < kMinimumMessageSize)
+    return unmarshalDecoded(std::move(*decoded), message);
+}
+
+common::Result<std::string> unmarshalDecoded(std::string decoded, Bericht& message) {
+    if (decoded.size() < kMinimumMessageSize)
         return common::Error{"Message content not identified as valid message type"};
 
-    std::string text = std::move(*decoded);
+    std::string text = std::move(decoded);
     if (isEnvelope(text)) {
         auto inner = getMessageFromStuf(text);
         // No inner message, or an envelope that does not read: the whole upload is the message.

@@ -38,10 +38,14 @@ struct MessageDetails {
 };
 
 common::Result<std::string> unmarshalMessage(std::string_view file, Bericht& message);
+// The intake from its second step on, for a caller that has decoded the upload already.
+common::Result<std::string> unmarshalDecoded(std::string decoded, Bericht& message);
 common::Result<std::string> getMessageFromStuf(std::string_view decoded);
 bool isBase64(std::string_view message);
 
 common::Status checkOP192(std::string_view file);
+// OP192 on an upload already decoded.
+common::Status checkOP192Decoded(std::string_view decoded);
 bool checkUTF8(std::string_view decoded);
 common::Status checkBOM(std::string_view decoded);
 

@@ -16,8 +16,12 @@ common::Status checkBOM(std::string_view decoded) {
 common::Status checkOP192(std::string_view file) {
     auto decoded = common::decodeBase64(file);
     if (!decoded) return decoded.error();
-    if (!checkUTF8(*decoded)) return common::Error{"OP192: Message is not UTF-8 encoded"};
-    return checkBOM(*decoded);
+    return checkOP192Decoded(*decoded);
+}
+
+common::Status checkOP192Decoded(std::string_view decoded) {
+    if (!checkUTF8(decoded)) return common::Error{"OP192: Message is not UTF-8 encoded"};
+    return checkBOM(decoded);
 }
 
 }  // namespace xslt

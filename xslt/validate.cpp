@@ -80,13 +80,19 @@ ValidationResult Validate(std::string_view file) {
     } timer{start};
 
     ValidationResult result;
+    // The upload is decoded once; intake, OP192 and the constraints all take these bytes.
+    auto decoded = common::decodeBase64(file);
+    if (!decoded) {
+        result.error = decoded.error();
+        return result;
+    }
     Bericht bericht;
-    auto text = unmarshalMessage(file, bericht);
+    auto text = unmarshalDecoded(*decoded, bericht);
     if (!text) {
         result.error = text.error();
         return result;
     }
-    if (auto error = checkOP192(file)) {
+    if (auto error = checkOP192Decoded(*decoded)) {
         result.error = std::move(error);
         return result;
     }
@@ -144,7 +150,7 @@ ValidationResult Validate(std::string_view file) {
     if (auto dateFinding = dateNotInFuture(bericht)) findings.push_back(std::move(*dateFinding));
 
     // The constraints see the whole upload (for an envelope, the envelope), as XML.
-    std::string checked = std::move(*common::decodeBase64(file));
+    std::string checked = std::move(*decoded);
     if (checked.find("<?xml") == std::string::npos) checked.insert(0, kXmlDeclaration);
     if (auto error = RunDynamicCS(id.messageType, checked, id.standard, id.dottedRelease))
         findings.push_back(Fout{error->text, ""});

@@ -2,7 +2,8 @@
 // - the floor: the bare libxml2/libxslt calls that any validation must make (compile the
 //   schema, read and validate the message, compile the rule sheet, apply it), and
 // - xmllint --schema and xsltproc run as processes on the same files.
-// Prints each time and the ratios against the floor.
+// Prints each time and the ratios against the floor. The engine's "took" log lines go to
+// standard error; run with 2>/dev/null for the table alone.
 
 #include <benchmark/benchmark.h>
 #include <libxml/parser.h>
@@ -12,6 +13,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -43,6 +45,27 @@ void BM_Validate(benchmark::State& state) {
     xslt::init();
     xslt::SetRootDir(kProgram);
     xslt::ReadAllCodelijsten();
+    const std::string upload = common::encodeBase64(readFile(kMessagePath));
+    for (auto _ : state) {
+        xslt::ValidationResult result = xslt::Validate(upload);
+        if (result.error || result.findings.empty()) state.SkipWithError("unexpected result");
+        benchmark::DoNotOptimize(result);
+    }
+}
+
+// The same release with a constraints file without checks: Validate's own steps alone.
+void BM_ValidateWithoutConstraints(benchmark::State& state) {
+    static const std::string program = [] {
+        std::filesystem::path dir = std::filesystem::temp_directory_path() / "sorvani-bench-program";
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir / "bin/iwmo");
+        std::filesystem::copy(kProgram + "/bin/iwmo/3.0", dir / "bin/iwmo/3.0",
+                              std::filesystem::copy_options::recursive);
+        std::ofstream(dir / "bin/iwmo/3.0/constraints.xml") << "<constraints/>\n";
+        return dir.string();
+    }();
+    xslt::init();
+    xslt::SetRootDir(program);
     const std::string upload = common::encodeBase64(readFile(kMessagePath));
     for (auto _ : state) {
         xslt::ValidationResult result = xslt::Validate(upload);
@@ -87,6 +110,7 @@ void BM_XmllintAndXsltproc(benchmark::State& state) {
 
 BENCHMARK(BM_Floor)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_Validate)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_ValidateWithoutConstraints)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_XmllintAndXsltproc)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 // Keeps each benchmark's time per iteration for the ratios at the end.
