@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <climits>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -27,8 +26,9 @@ constexpr std::string_view kUnreadable = "\"\"\n";
 constexpr uint32_t kNone = UINT32_MAX;
 
 // The tree that the JSON form is written from. Nodes and member lists live in flat arrays
-// linked by index (a node joins one list only, so it carries its own link to the next), so that neither building nor writing nor freeing the tree
-// recurses, however deep the document nests.
+// linked by index (a node joins one list only, so it carries the link to the next one), so
+// that neither building nor writing nor freeing the tree recurses, however deep the document
+// nests.
 class JsonTree {
 public:
     static constexpr uint32_t kDocument = 0;
