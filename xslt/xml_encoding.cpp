@@ -207,6 +207,10 @@ common::Result<std::string> decodeWithTable(const Decoder& decoder, std::string_
     } else if (decoder.encoding == "KOI8-U") {
         high[0xAE - 0x80] = 0x045E;
         high[0xBE - 0x80] = 0x040E;
+    } else if (decoder.encoding == "windows-1255") {
+        high[0xCA - 0x80] = 0x05BA;
+    } else if (decoder.encoding == "x-mac-cyrillic") {
+        high[0xFF - 0x80] = 0x20AC;
     }
     std::string out;
     out.reserve(bytes.size() + bytes.size() / 2);

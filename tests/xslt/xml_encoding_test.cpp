@@ -80,7 +80,10 @@ TEST(Decoding, ToUtf8) {
         {"ISO-8859-2", "\xA1\xB1", "\xC4\x84\xC4\x85"},
         {"ISO-8859-3", "\xA5", "\xEF\xBF\xBD"},  // no character at A5
         {"KOI8-U", "\xAE\xBE\xA4", "\xD1\x9E\xD0\x8E\xD1\x94"},
-        {"windows-1258", "a\xCC", "a\xCC\x80"},  // a combining mark stays a mark of its own
+        {"windows-1258", "a\xCC", "a\xCC\x80"},
+        {"windows-1255", "\xCA", "\xD6\xBA"},
+        {"x-mac-cyrillic", "\xA2\xFF", "\xD2\x90\xE2\x82\xAC"},
+        {"macintosh", "\xDB", "\xE2\x82\xAC"},  // a combining mark stays a mark of its own
         {"UTF-16LE", std::string("\xFF\xFEh\0\x3D\xD8\x00\xDE", 8), "h\xF0\x9F\x98\x80"},
         {"UTF-16BE", std::string("\0h\xD8\x3D", 4), "h\xEF\xBF\xBD"},   // lone high surrogate
         {"UTF-16LE", std::string("\x00\xDCh\0x", 5), "\xEF\xBF\xBDh\xEF\xBF\xBD"},  // lone low, odd end
