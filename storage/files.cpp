@@ -127,7 +127,8 @@ common::Result<std::vector<std::string>> listFolder(const std::string& path) {
 Presence presenceAt(const std::string& path) {
     struct stat info {};
     if (::lstat(path.c_str(), &info) == 0) return Presence::Present;
-    return errno == ENOENT ? Presence::Absent : Presence::Unknown;
+    // A file where a parent folder belongs settles it too: nothing can be there.
+    return errno == ENOENT || errno == ENOTDIR ? Presence::Absent : Presence::Unknown;
 }
 
 }  // namespace storage

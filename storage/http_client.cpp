@@ -24,6 +24,11 @@ struct CurlDeleter {
 struct Transfer {
     std::string body;
     bool tooLarge = false;
+    // The stall watch: when bytes last moved either way, and how long they may rest.
+    std::chrono::steady_clock::time_point lastMove = std::chrono::steady_clock::now();
+    curl_off_t lastBytes = 0;
+    std::chrono::seconds stall{60};
+    bool stalled = false;
     std::string statusLine;  // of the last reply, after redirects
 };
 
@@ -48,6 +53,23 @@ size_t onHeader(char* data, size_t size, size_t count, void* context) {
         transfer->statusLine = blank == std::string_view::npos ? "" : std::string(line.substr(blank + 1));
     }
     return size * count;
+}
+
+// libcurl's own low-speed check averages over several seconds, so a request whose first
+// bytes went out quickly would be held that much longer; this watch counts from the last
+// byte that moved.
+int onProgress(void* context, curl_off_t, curl_off_t downloaded, curl_off_t, curl_off_t uploaded) {
+    auto* transfer = static_cast<Transfer*>(context);
+    const auto now = std::chrono::steady_clock::now();
+    const curl_off_t moved = downloaded + uploaded;
+    if (moved != transfer->lastBytes) {
+        transfer->lastBytes = moved;
+        transfer->lastMove = now;
+        return 0;
+    }
+    if (now - transfer->lastMove < transfer->stall) return 0;
+    transfer->stalled = true;
+    return 1;
 }
 
 void initialiseOnce() {
@@ -103,8 +125,10 @@ common::Result<std::string> sendRequest(std::string_view method, const std::stri
     if (const char* file = environment("SSL_CERT_FILE")) curl_easy_setopt(h, CURLOPT_CAINFO, file);
     if (const char* dir = environment("SSL_CERT_DIR")) curl_easy_setopt(h, CURLOPT_CAPATH, dir);
     curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT, connectSeconds.load());
-    curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, stallSeconds.load());
+    transfer.stall = std::chrono::seconds(stallSeconds.load());
+    curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, onProgress);
+    curl_easy_setopt(h, CURLOPT_XFERINFODATA, &transfer);
     curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(h, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(kMaxReplyBytes));
     curl_easy_setopt(h, CURLOPT_ERRORBUFFER, errorText);
@@ -131,6 +155,9 @@ common::Result<std::string> sendRequest(std::string_view method, const std::stri
     const CURLcode rc = curl_easy_perform(h);
     if (transfer.tooLarge || rc == CURLE_FILESIZE_EXCEEDED)
         return failure(fmt::format("reply larger than {} bytes", kMaxReplyBytes));
+    if (transfer.stalled)
+        return failure(fmt::format("Operation timed out: no data moved for {} seconds",
+                                   transfer.stall.count()));
     if (rc != CURLE_OK) return failure(errorText[0] != '\0' ? errorText : curl_easy_strerror(rc));
 
     long status = 0;

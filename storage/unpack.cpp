@@ -139,7 +139,8 @@ common::Status extractZip(std::string_view data, std::string_view messageType,
         const std::string name = rawName;
 
         warnOutsideRootFolders(name);
-        const std::string target = releaseFolder + name;
+        // Cleaned, so that "XSD/../a.xml" does not depend on a folder XSD being there.
+        const std::string target = common::cleanPath(releaseFolder + name);
         if (!liesInside(target, releaseFolder)) continue;
 
         auto bytes = readEntry(zip, index);

@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 #include <openssl/evp.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <mutex>
 #include <set>
@@ -96,6 +97,7 @@ struct DemoService::State {
     std::vector<CodeListFile> codeLists;
     std::unique_ptr<httplib::SSLServer> server;
     std::thread listener;
+    std::atomic<bool> listenerEnded{false};
     int port = 0;
 
     mutable std::mutex mutex;
@@ -274,7 +276,18 @@ common::Result<std::unique_ptr<DemoService>> DemoService::start(DemoServiceOptio
         s->port = o.port;
     }
     if (s->port <= 0) return common::Error{fmt::format("cannot listen on {}:{}", o.host, o.port)};
-    s->listener = std::thread([s] { s->server->listen_after_bind(); });
+    s->listener = std::thread([s] {
+        s->server->listen_after_bind();
+        s->listenerEnded = true;
+    });
+    // A stop() before the accept loop runs would go unnoticed by the server, so the service
+    // is handed out only once it is listening.
+    while (!s->server->is_running() && !s->listenerEnded)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    if (!s->server->is_running()) {
+        s->listener.join();
+        return common::Error{fmt::format("cannot listen on {}:{}", o.host, s->port)};
+    }
     return std::unique_ptr<DemoService>(new DemoService(std::move(state)));
 }
 
