@@ -22,20 +22,26 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s: no workbook stream\n", argv[1]);
         return 1;
     }
-    common::JsonWriter out;
-    out.beginArray();
+    // Written as it is made, a buffer at a time: a large sheet need not stand in memory twice.
+    std::string out = "[";
+    auto flush = [&out] {
+        std::fwrite(out.data(), 1, out.size(), stdout);
+        out.clear();
+    };
     if (xls::WorkSheet* sheet = wb.value()->GetSheet(0)) {
         for (int r = 0; r <= 65535; ++r) {
             xls::Row* row = sheet->Row(r);
             if (row == nullptr) break;
-            out.beginArray();
-            for (int c = 0; c < row->LastCol(); ++c) out.string(row->Col(c));
-            out.endArray();
+            out += r == 0 ? "[" : ",[";
+            for (int c = 0; c < row->LastCol(); ++c) {
+                if (c > 0) out += ',';
+                common::appendJsonString(out, row->Col(c));
+            }
+            out += ']';
+            if (out.size() > 60000) flush();
         }
     }
-    out.endArray();
-    std::string text = out.take();
-    text += '\n';
-    std::fwrite(text.data(), 1, text.size(), stdout);
-    return 0;
+    out += "]\n";
+    flush();
+    return std::fflush(stdout) == 0 ? 0 : 1;
 }

@@ -61,53 +61,49 @@ Overloaded(F...) -> Overloaded<F...>;
 
 // How many texts the cell's list holds.
 size_t textCount(const Cell& cell) {
-    return std::visit(Overloaded{
-                          [](const MulBlankCol& c) { return c.Xfs.size(); },
-                          [](const MulrkCol& c) { return c.Xfrks.size(); },
-                          [](const std::shared_ptr<const HyperLink>& h) {
-                              return size_t{static_cast<uint16_t>(h->range.LastColB -
-                                                                  h->range.FristColB + 1)};
-                          },
-                          [](const auto&) { return size_t{1}; },
-                      },
-                      cell);
+    return visitCell(cell, Overloaded{
+                               [](const MulBlankCol& c) { return c.Xfs.size(); },
+                               [](const MulrkCol& c) { return c.Xfrks.size(); },
+                               [](const HyperLink& h) {
+                                   return size_t{static_cast<uint16_t>(h.range.LastColB -
+                                                                       h.range.FristColB + 1)};
+                               },
+                               [](const auto&) { return size_t{1}; },
+                           });
 }
 
 }  // namespace
 
 uint16_t FirstCol(const Cell& cell) {
-    return std::visit(Overloaded{
-                          [](const LabelsstCol& c) { return c.blank.col.FirstColB; },
-                          [](const labelCol& c) { return c.blank.col.FirstColB; },
-                          [](const std::shared_ptr<const HyperLink>& h) { return h->range.FristColB; },
-                          [](const auto& c) { return c.col.FirstColB; },
-                      },
-                      cell);
+    return visitCell(cell, Overloaded{
+                               [](const LabelsstCol& c) { return c.blank.col.FirstColB; },
+                               [](const labelCol& c) { return c.blank.col.FirstColB; },
+                               [](const HyperLink& h) { return h.range.FristColB; },
+                               [](const auto& c) { return c.col.FirstColB; },
+                           });
 }
 
 uint16_t LastCol(const Cell& cell) {
-    return std::visit(Overloaded{
-                          [](const MulBlankCol& c) { return c.LastColB; },
-                          [](const MulrkCol& c) { return c.LastColB; },
-                          [](const std::shared_ptr<const HyperLink>& h) { return h->range.LastColB; },
-                          [&](const auto&) { return FirstCol(cell); },
-                      },
-                      cell);
+    return visitCell(cell, Overloaded{
+                               [](const MulBlankCol& c) { return c.LastColB; },
+                               [](const MulrkCol& c) { return c.LastColB; },
+                               [](const HyperLink& h) { return h.range.LastColB; },
+                               [&](const auto&) { return FirstCol(cell); },
+                           });
 }
 
 std::string textAt(const Cell& cell, const WorkBook& wb, size_t i) {
     if (i >= textCount(cell)) return {};
-    return std::visit(Overloaded{
-                          [](const BlankCol&) { return std::string(); },
-                          [](const MulBlankCol&) { return std::string(); },
-                          [](const labelCol& c) { return c.Str; },
-                          [&](const LabelsstCol& c) { return wb.sstEntry(c.Sst); },
-                          [](const NumberCol& c) { return numberText(c.Float); },
-                          [&](const RkCol& c) { return c.Xfrk.String(wb); },
-                          [&](const MulrkCol& c) { return c.Xfrks[i].String(wb); },
-                          [](const std::shared_ptr<const HyperLink>& h) { return h->text(); },
-                      },
-                      cell);
+    return visitCell(cell, Overloaded{
+                               [](const BlankCol&) { return std::string(); },
+                               [](const MulBlankCol&) { return std::string(); },
+                               [](const labelCol& c) { return c.Str; },
+                               [&](const LabelsstCol& c) { return wb.sstEntry(c.Sst); },
+                               [](const NumberCol& c) { return numberText(c.Float); },
+                               [&](const RkCol& c) { return c.Xfrk.String(wb); },
+                               [&](const MulrkCol& c) { return c.Xfrks[i].String(wb); },
+                               [](const HyperLink& h) { return h.text(); },
+                           });
 }
 
 std::vector<std::string> String(const Cell& cell, const WorkBook& wb) {

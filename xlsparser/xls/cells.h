@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <variant>
 #include <vector>
 
@@ -90,9 +91,28 @@ struct HyperLink {
     std::string text() const;
 };
 
-// A hyperlink is one value filed in every row of its range, hence shared.
-using Cell = std::variant<BlankCol, MulBlankCol, labelCol, LabelsstCol, NumberCol, RkCol,
-                          MulrkCol, std::shared_ptr<const HyperLink>>;
+// Cells of a fixed small size are held in place, the others behind a pointer, so that a
+// sheet of many cells stays small. A hyperlink is one value filed in every row of its range,
+// hence shared.
+using Cell = std::variant<BlankCol, LabelsstCol, NumberCol, RkCol,
+                          std::unique_ptr<const MulBlankCol>, std::unique_ptr<const labelCol>,
+                          std::unique_ptr<const MulrkCol>, std::shared_ptr<const HyperLink>>;
+
+// Calls f with the cell's record, whichever way the cell holds it.
+template <class F>
+decltype(auto) visitCell(const Cell& cell, F&& f) {
+    return std::visit(
+        [&](const auto& held) -> decltype(auto) {
+            using Held = std::decay_t<decltype(held)>;
+            if constexpr (std::is_same_v<Held, BlankCol> || std::is_same_v<Held, LabelsstCol> ||
+                          std::is_same_v<Held, NumberCol> || std::is_same_v<Held, RkCol>) {
+                return f(held);
+            } else {
+                return f(*held);
+            }
+        },
+        cell);
+}
 
 uint16_t FirstCol(const Cell& cell);
 uint16_t LastCol(const Cell& cell);

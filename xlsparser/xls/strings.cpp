@@ -133,7 +133,7 @@ uint32_t WorkBook::readSstContinue(ByteReader& r, uint32_t index) {
         continue_utf16 = 0;
         if (index >= sstCount_) return index;
         StringRead s = get_string(r, rest);
-        appendSst(index, s.text);
+        appendSst(index, std::move(s.text));
         if (!afterSstString(s, index)) return index;
     }
     return readSstStrings(r, index);
@@ -164,7 +164,7 @@ uint32_t WorkBook::readSstStrings(ByteReader& r, uint32_t index) {
             continue;
         }
         StringRead s = get_string(r, length);
-        appendSst(index, s.text);
+        appendSst(index, std::move(s.text));
         if (!afterSstString(s, index)) break;
     }
     return index;

@@ -176,10 +176,15 @@ const std::string& WorkBook::sstEntry(uint32_t i) const {
     return i < sst_.size() ? sst_[i] : emptyText_;
 }
 
-void WorkBook::appendSst(uint32_t index, const std::string& text) {
+void WorkBook::appendSst(uint32_t index, std::string text) {
     if (index >= sstCount_) return;
     if (index >= sst_.size()) sst_.resize(size_t{index} + 1);
-    sst_[index] += text;
+    std::string& entry = sst_[index];
+    if (entry.empty()) {
+        entry = std::move(text);
+    } else {
+        entry += text;
+    }
 }
 
 }  // namespace xls

@@ -106,7 +106,7 @@ private:
     uint32_t readSstStrings(ByteReader& r, uint32_t index);
     // Moves past a string just read; false when the record has nothing more for the table.
     bool afterSstString(const StringRead& s, uint32_t& index);
-    void appendSst(uint32_t index, const std::string& text);
+    void appendSst(uint32_t index, std::string text);
 
     // Member order is teardown order in reverse: the stream readers go before the container,
     // the container before the file it reads.

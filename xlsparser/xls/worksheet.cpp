@@ -68,6 +68,11 @@ std::string Row::Col(int i) const {
 }
 
 void Row::file(uint16_t firstCol, Cell cell) {
+    if (cols_.capacity() == 0) {
+        // Writers put the ROW record before its cells, so its bounds tell how many come.
+        const size_t span = info_.Lcell > info_.Fcell ? size_t{info_.Lcell} - info_.Fcell : 0;
+        cols_.reserve(std::clamp<size_t>(span, 4, 256));
+    }
     if (cols_.empty() || cols_.back().first < firstCol) {
         cols_.emplace_back(firstCol, std::move(cell));
         return;
@@ -82,20 +87,23 @@ void Row::file(uint16_t firstCol, Cell cell) {
 }
 
 xls::Row* WorkSheet::Row(int i) {
-    if (i < 0 || static_cast<size_t>(i) >= rows_.size()) return nullptr;
-    xls::Row* row = rows_[static_cast<size_t>(i)].get();
-    if (row != nullptr) row->wb_ = wb_;
+    if (i < 0 || static_cast<size_t>(i) >= slots_.size() || slots_[static_cast<size_t>(i)] == 0) {
+        return nullptr;
+    }
+    xls::Row* row = &rows_[slots_[static_cast<size_t>(i)] - 1];
+    row->wb_ = wb_;
     return row;
 }
 
 xls::Row& WorkSheet::rowAt(uint16_t index) {
-    auto& slot = rows_[index];
-    if (!slot) {
-        slot = std::make_unique<xls::Row>();
-        slot->info_.Index = index;
+    uint32_t& slot = slots_[index];
+    if (slot == 0) {
+        rows_.emplace_back();
+        rows_.back().info_.Index = index;
+        slot = static_cast<uint32_t>(rows_.size());
         ++rowCount_;
     }
-    return *slot;
+    return rows_[slot - 1];
 }
 
 void WorkSheet::addContent(uint16_t row, Cell cell) {
@@ -107,7 +115,7 @@ void WorkSheet::addRow(const rowInfo& info) { rowAt(info.Index).info_ = info; }
 
 void WorkSheet::parse(ole2::StreamReader& stream) {
     rows_.clear();
-    rows_.resize(kRowSlots);
+    slots_.assign(kRowSlots, 0);
     rowCount_ = 0;
     hyperlinkFilings_ = 0;
     std::vector<uint8_t> body;
@@ -147,7 +155,8 @@ void WorkSheet::handle(uint16_t id, std::span<const uint8_t> body) {
                 r.u32(x.Rk.value);
             }
             r.u16(c.LastColB);
-            addContent(c.col.RowB, std::move(c));
+            const uint16_t row = c.col.RowB;
+            addContent(row, std::make_unique<const MulrkCol>(std::move(c)));
             break;
         }
         case record::MULBLANK: {
@@ -157,7 +166,8 @@ void WorkSheet::handle(uint16_t id, std::span<const uint8_t> body) {
             c.Xfs.resize(n);
             for (uint16_t& x : c.Xfs) r.u16(x);
             r.u16(c.LastColB);
-            addContent(c.col.RowB, std::move(c));
+            const uint16_t row = c.col.RowB;
+            addContent(row, std::make_unique<const MulBlankCol>(std::move(c)));
             break;
         }
         case record::LABELSST: {
@@ -194,7 +204,8 @@ void WorkSheet::handle(uint16_t id, std::span<const uint8_t> body) {
             c.blank = readBlank(r);
             const uint16_t length = r.u16or0();
             c.Str = wb_->get_string(r, length).text;
-            addContent(c.blank.col.RowB, std::move(c));
+            const uint16_t row = c.blank.col.RowB;
+            addContent(row, std::make_unique<const labelCol>(std::move(c)));
             break;
         }
         case record::ROW: {

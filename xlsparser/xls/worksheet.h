@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <span>
+#include <deque>
 #include <memory>
 #include <string>
 #include <utility>
@@ -87,7 +88,9 @@ public:
 private:
     xls::Row& rowAt(uint16_t index);
 
-    std::vector<std::unique_ptr<xls::Row>> rows_;  // by row index; 65536 slots once parsed
+    // Rows in the order they were first named; slots_ maps a row index to its place + 1.
+    std::deque<xls::Row> rows_;
+    std::vector<uint32_t> slots_;
     size_t rowCount_ = 0;
     size_t hyperlinkFilings_ = 0;
     bool parsed_ = false;
