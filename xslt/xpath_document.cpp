@@ -16,7 +16,7 @@ namespace {
 
 // A bound on the work of one evaluation, so that a hostile expression ends with an error
 // instead of running for hours over a large message.
-constexpr unsigned long kXPathOperationLimit = 50'000'000;
+constexpr unsigned long kXPathOperationLimit = 20'000'000;
 
 std::string trimmedMessage(const char* message) {
     std::string text = message != nullptr ? message : "";

@@ -410,6 +410,17 @@ TEST_F(DynamicChecks, ExpressionsThatFail) {
         std::string log = testing::internal::GetCapturedStderr();
         EXPECT_NE(log.find("XPath could not be queried "), std::string::npos) << name;
     }
+    // A runaway expression is cut off by the engine's bound on XPath work instead of
+    // running for hours.
+    std::string many = "<r>";
+    for (int i = 0; i < 2000; ++i) many += "<C/>";
+    many += "</r>";
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(run(equals("cat.csv", "string", "//C[count(//C[count(//C) > 0]) > 0]", "Code"),
+                  many),
+              "");
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("XPath could not be queried "),
+              std::string::npos);
     // In the date check the result then counts as empty.
     testing::internal::CaptureStderr();
     EXPECT_EQ(run(between("periods.csv", "//D["), "<r/>"), "Time from XML cannot be parsed");
