@@ -1,11 +1,17 @@
 // XSD-as-JSON of the largest fixture schema beside bare Expat parses of the same bytes, with
 // the ratios printed at the end. Target: the conversion within 2 times the bare parse.
 //
+// The conversion holds about three times the memory of a bare parse, and the C library hands
+// the top of its heap back to the system after each call, so every call pays page faults
+// again; on a loaded virtual machine that can cost more than the work itself. The last pair
+// of runs keeps the heap (no trimming, no separate mappings) to show the work alone.
+//
 // usage: xsd2json_bench [SCHEMA_FILE] [benchmark options]
 // Without a file, the largest .xsd under the fixtures folder is taken.
 
 #include <benchmark/benchmark.h>
 #include <expat.h>
+#include <malloc.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -61,9 +67,30 @@ void BM_ExpatEmptyHandlers(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(gSchema.size()));
 }
 
+void keepHeap() {
+    static bool done = false;
+    if (done) return;
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
+    mallopt(M_MMAP_THRESHOLD, 1 << 30);
+    done = true;
+}
+
+void BM_ConversionKeptHeap(benchmark::State& state) {
+    keepHeap();
+    BM_Conversion(state);
+}
+
+void BM_ExpatBareKeptHeap(benchmark::State& state) {
+    keepHeap();
+    BM_ExpatBare(state);
+}
+
+// Registration order is run order: the kept-heap pair must come last.
 BENCHMARK(BM_Conversion);
 BENCHMARK(BM_ExpatBare);
 BENCHMARK(BM_ExpatEmptyHandlers);
+BENCHMARK(BM_ConversionKeptHeap);
+BENCHMARK(BM_ExpatBareKeptHeap);
 
 // Keeps the console output and remembers each benchmark's time per iteration.
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -85,6 +112,10 @@ public:
         if (time("BM_ExpatEmptyHandlers") > 0) {
             std::printf("conversion / Expat parse with empty handlers: %.2f\n",
                         conversion / time("BM_ExpatEmptyHandlers"));
+        }
+        if (time("BM_ExpatBareKeptHeap") > 0) {
+            std::printf("with the heap kept: conversion / bare Expat parse: %.2f\n",
+                        time("BM_ConversionKeptHeap") / time("BM_ExpatBareKeptHeap"));
         }
     }
 
