@@ -142,6 +142,8 @@ common::Status extractZip(std::string_view data, std::string_view messageType,
         // Cleaned, so that "XSD/../a.xml" does not depend on a folder XSD being there.
         const std::string target = common::cleanPath(releaseFolder + name);
         if (!liesInside(target, releaseFolder)) continue;
+        // A name that resolves to the release folder itself ("", ".", "XSD/..") holds nothing.
+        if (target == common::cleanPath(releaseFolder)) continue;
 
         auto bytes = readEntry(zip, index);
         if (!bytes) return bytes.error();

@@ -70,6 +70,7 @@ TEST_F(UnpackTest, EntriesThatClimbOutAreSkipped) {
     const std::string zip = zipOf({{"../../../escaped.txt", "out"},
                                    {"XSD/../../2.3/escaped.txt", "sideways"},
                                    {"XSD/../constraints.xml", "stays inside"},
+                                   {"XSLT/..", "the release folder itself"},
                                    {"XSLT/ok.xsl", "ok"}});
     testing::internal::CaptureStderr();
     EXPECT_FALSE(storage::extractZip(zip, "IWMO", "2.2"));
