@@ -39,6 +39,25 @@ void BM_ReadLargeWorkbook(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadLargeWorkbook)->Unit(benchmark::kMillisecond);
 
+// The parts of that reading: the globals alone, and the globals with the sheet's records.
+void BM_OpenOnly(benchmark::State& state) {
+    const char* path = std::getenv("SORVANI_XLS_BENCH_FILE");
+    if (path == nullptr) {
+        state.SkipWithError("set SORVANI_XLS_BENCH_FILE");
+        return;
+    }
+    const bool parseSheet = state.range(0) != 0;
+    for (auto _ : state) {
+        auto wb = xls::Open(path, "utf-16");
+        if (!wb.ok() || !wb.value()) {
+            state.SkipWithError("workbook cannot be opened");
+            return;
+        }
+        if (parseSheet) benchmark::DoNotOptimize(wb.value()->GetSheet(0));
+    }
+}
+BENCHMARK(BM_OpenOnly)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 BENCHMARK_MAIN();

@@ -98,7 +98,7 @@ std::string textAt(const Cell& cell, const WorkBook& wb, size_t i) {
                                [](const BlankCol&) { return std::string(); },
                                [](const MulBlankCol&) { return std::string(); },
                                [](const labelCol& c) { return c.Str; },
-                               [&](const LabelsstCol& c) { return wb.sstEntry(c.Sst); },
+                               [&](const LabelsstCol& c) { return std::string(wb.sstEntry(c.Sst)); },
                                [](const NumberCol& c) { return numberText(c.Float); },
                                [&](const RkCol& c) { return c.Xfrk.String(wb); },
                                [&](const MulrkCol& c) { return c.Xfrks[i].String(wb); },

@@ -115,7 +115,8 @@ uint32_t WorkBook::readSst(ByteReader& r, uint64_t restOfStream) {
     // third of what is left of the stream cannot be true and must not size the table.
     const uint64_t room = (r.remaining() + restOfStream) / 3;
     sstCount_ = static_cast<uint32_t>(std::min<uint64_t>(count, room));
-    sst_.clear();
+    sstChars_.clear();
+    sstEnds_.clear();
     sstPendingSkip_ = 0;
     return readSstStrings(r, 0);
 }
@@ -133,7 +134,7 @@ uint32_t WorkBook::readSstContinue(ByteReader& r, uint32_t index) {
         continue_utf16 = 0;
         if (index >= sstCount_) return index;
         StringRead s = get_string(r, rest);
-        appendSst(index, std::move(s.text));
+        appendSst(index, s.text);
         if (!afterSstString(s, index)) return index;
     }
     return readSstStrings(r, index);
@@ -164,7 +165,7 @@ uint32_t WorkBook::readSstStrings(ByteReader& r, uint32_t index) {
             continue;
         }
         StringRead s = get_string(r, length);
-        appendSst(index, std::move(s.text));
+        appendSst(index, s.text);
         if (!afterSstString(s, index)) break;
     }
     return index;

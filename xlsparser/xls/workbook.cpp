@@ -172,19 +172,23 @@ WorkSheet* WorkBook::GetSheet(int i) {
     return &sheet;
 }
 
-const std::string& WorkBook::sstEntry(uint32_t i) const {
-    return i < sst_.size() ? sst_[i] : emptyText_;
+std::string_view WorkBook::sstEntry(uint32_t i) const {
+    if (i >= sstEnds_.size()) return {};
+    const size_t begin = i == 0 ? 0 : sstEnds_[i - 1];
+    return std::string_view(sstChars_).substr(begin, sstEnds_[i] - begin);
 }
 
-void WorkBook::appendSst(uint32_t index, std::string text) {
+void WorkBook::appendSst(uint32_t index, std::string_view text) {
     if (index >= sstCount_) return;
-    if (index >= sst_.size()) sst_.resize(size_t{index} + 1);
-    std::string& entry = sst_[index];
-    if (entry.empty()) {
-        entry = std::move(text);
-    } else {
-        entry += text;
+    while (sstEnds_.size() <= index) sstEnds_.push_back(sstChars_.size());
+    if (index + 1u == sstEnds_.size()) {
+        sstChars_ += text;
+        sstEnds_.back() = sstChars_.size();
+        return;
     }
+    // An earlier entry grows: only a damaged table gets here.
+    sstChars_.insert(sstEnds_[index], text);
+    for (size_t k = index; k < sstEnds_.size(); ++k) sstEnds_[k] += text.size();
 }
 
 }  // namespace xls

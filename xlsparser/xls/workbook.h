@@ -79,7 +79,7 @@ public:
     StringRead get_string(ByteReader& r, uint16_t n);
 
     // Entry i of the shared-string table; the empty text past its end.
-    const std::string& sstEntry(uint32_t i) const;
+    std::string_view sstEntry(uint32_t i) const;
     uint32_t sstCount() const { return sstCount_; }
 
     bool Is5ver = false;
@@ -106,7 +106,7 @@ private:
     uint32_t readSstStrings(ByteReader& r, uint32_t index);
     // Moves past a string just read; false when the record has nothing more for the table.
     bool afterSstString(const StringRead& s, uint32_t& index);
-    void appendSst(uint32_t index, std::string text);
+    void appendSst(uint32_t index, std::string_view text);
 
     // Member order is teardown order in reverse: the stream readers go before the container,
     // the container before the file it reads.
@@ -114,10 +114,13 @@ private:
     std::unique_ptr<ole2::Ole> ole_;
     std::unique_ptr<ole2::StreamReader> rs;
     std::vector<std::unique_ptr<WorkSheet>> sheets;
-    std::vector<std::string> sst_;  // grows as strings arrive; sstCount_ is the table's length
+    // The shared strings one after another in one buffer, entry i ending at sstEnds_[i]:
+    // tens of thousands of short strings then cost no allocation each. The table grows as
+    // strings arrive; sstCount_ is its length.
+    std::string sstChars_;
+    std::vector<size_t> sstEnds_;
     uint32_t sstCount_ = 0;
     uint32_t sstPendingSkip_ = 0;  // tail bytes of a string still to pass in the next CONTINUE
-    std::string emptyText_;
 };
 
 // Opens the workbook file at path and reads its globals. The result holds nullptr (and no
