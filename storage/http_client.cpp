@@ -45,6 +45,7 @@ size_t onBody(char* data, size_t size, size_t count, void* context) {
 
 size_t onHeader(char* data, size_t size, size_t count, void* context) {
     auto* transfer = static_cast<Transfer*>(context);
+    transfer->lastMove = std::chrono::steady_clock::now();  // header bytes count as movement
     std::string_view line(data, size * count);
     if (line.substr(0, 5) == "HTTP/") {
         while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
@@ -145,9 +146,15 @@ common::Result<std::string> sendRequest(std::string_view method, const std::stri
         curl_easy_setopt(h, CURLOPT_POST, 1L);
         curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(payload.size()));
         curl_easy_setopt(h, CURLOPT_COPYPOSTFIELDS, payload.c_str());
-        curl_slist* list = curl_slist_append(nullptr, "Content-Type:");
-        if (list != nullptr) list = curl_slist_append(list, "Expect:");
-        if (list == nullptr) return failure("out of memory");
+        curl_slist* list = nullptr;
+        for (const char* removed : {"Content-Type:", "Expect:"}) {
+            curl_slist* longer = curl_slist_append(list, removed);
+            if (longer == nullptr) {
+                curl_slist_free_all(list);
+                return failure("out of memory");
+            }
+            list = longer;
+        }
         headers.reset(list);
         curl_easy_setopt(h, CURLOPT_HTTPHEADER, list);
     }
