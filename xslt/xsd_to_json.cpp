@@ -287,7 +287,7 @@ public:
         XML_SetUserData(parser_, this);
         XML_SetElementHandler(parser_, onStart, onEnd);
         XML_SetCharacterDataHandler(parser_, onText);
-        XML_SetCdataSectionHandler(parser_, onMarkup, onMarkup);
+        XML_SetCdataSectionHandler(parser_, onCdataStart, onMarkup);
         XML_SetCommentHandler(parser_, onComment);
         XML_SetProcessingInstructionHandler(parser_, onProcessingInstruction);
         XML_SetDoctypeDeclHandler(parser_, onDoctypeStart, onMarkup);
@@ -368,6 +368,12 @@ private:
     }
 
     static void XMLCALL onMarkup(void* data) { self(data).endStretch(); }
+    // A CDATA section is a stretch of its own, an empty one too.
+    static void XMLCALL onCdataStart(void* data) {
+        Reader& r = self(data);
+        r.endStretch();
+        r.inStretch_ = true;
+    }
     static void XMLCALL onComment(void* data, const XML_Char*) { self(data).endStretch(); }
     static void XMLCALL onProcessingInstruction(void* data, const XML_Char*, const XML_Char*) {
         self(data).endStretch();

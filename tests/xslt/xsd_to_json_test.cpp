@@ -68,6 +68,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "{\"a\": \"x\\u2028y\"}\n"},
         FormCase{"CdataIsAStretchOfItsOwn", "<r><a>x<![CDATA[ <y> ]]></a><b><![CDATA[y]]> </b></r>",
                  "{\"r\": {\"a\": \"\\u003cy\\u003e\", \"b\": \"\"}}\n"},
+        FormCase{"EmptyCdataEmptiesText", "<a>x<![CDATA[]]></a>", "{\"a\": \"\"}\n"},
         FormCase{"CommentEndsStretch", "<r><a>x<!-- c -->  </a><b>  <!-- c -->y</b></r>",
                  "{\"r\": {\"a\": \"\", \"b\": \"y\"}}\n"},
         FormCase{"ProcessingInstructionEndsStretch", "<a>x<?pi data?></a>", "{\"a\": \"x\"}\n"},
