@@ -1,10 +1,8 @@
 #include "xslt/codelists.h"
 
 #include <dirent.h>
-#include <sys/stat.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <mutex>
 
 #include "common/log.h"
@@ -49,6 +47,15 @@ CodeList readCsvCodeList(const std::string& path) {
     return std::move(*records);
 }
 
+// The list of one folder entry by the last three characters of its name; any other entry
+// (a sub-folder, "LIST.CSV", "list.xlsx") holds an empty list.
+CodeList readCodeListEntry(const std::string& folder, std::string_view name) {
+    std::string path = common::joinPath({folder, name});
+    if (endsWith(name, "csv")) return readCsvCodeList(path);
+    if (endsWith(name, "xls")) return readWorkbookCodeList(path);
+    return {};
+}
+
 }  // namespace
 
 std::shared_ptr<const CodeListTable> CodeLists() {
@@ -61,13 +68,6 @@ void publishCodeLists(std::shared_ptr<const CodeListTable> table) {
     std::lock_guard lock(tableMutex);
     currentTable().swap(table);
     // The old table is released outside the lock, when `table` goes out of scope.
-}
-
-CodeList readCodeListEntry(const std::string& folder, std::string_view name) {
-    std::string path = common::joinPath({folder, name});
-    if (endsWith(name, "csv")) return readCsvCodeList(path);
-    if (endsWith(name, "xls")) return readWorkbookCodeList(path);
-    return {};
 }
 
 void ReadAllCodelijsten() {
