@@ -361,6 +361,15 @@ TEST_F(SyncTest, AStalledServiceEndsTheRequestWithAnError) {
     EXPECT_FALSE(fs::exists(program / "manifest.json"));
 }
 
+TEST_F(SyncTest, RedirectsAreFollowedTenTimesAtMost) {
+    service->setFault(Endpoint::Notifications, Fault::RedirectLoop);
+    auto notices = storage::CheckForNewNotifications();
+    ASSERT_TRUE(notices.error);
+    EXPECT_NE(notices.error->text.find("Maximum (10) redirects followed"), std::string::npos)
+        << notices.error->text;
+    EXPECT_EQ(requestsTo("/v1/notifications/current").size(), 11u);
+}
+
 TEST_F(SyncTest, AnAddressThatCannotBeParsedSendsNothing) {
     storage::SetRootDir(rootText, "https://127.0.0.1:99999/v1");
     auto error = storage::CheckForNewCodeLists();

@@ -160,6 +160,10 @@ struct DemoService::State {
             response.set_content(custom->body, "application/json");
             return;
         }
+        if (fault == Fault::RedirectLoop) {
+            response.set_redirect(request.target, 302);
+            return;
+        }
         if (answerCommonFault(fault, response)) return;
         std::string body;
         switch (endpoint) {

@@ -25,6 +25,7 @@ enum class Fault {
     JsonError500,                  // status 500 with a JSON object that is no reply
     EmptyBody,                     // status 200 and nothing in the body
     NeverReply,                    // the reply never comes (until the service stops)
+    RedirectLoop,                  // status 302 back to the same address, again and again
     InvalidBase64InSecondRelease,  // releases only
     DamagedZipInSecondRelease,     // releases only: its third entry fails its checksum
     NotAZipInFirstRelease,         // releases only
