@@ -10,6 +10,7 @@
 #include "fixtures.h"
 #include "messages.h"
 #include "release_copy.h"
+#include "xslt/codelists.h"
 #include "xslt/engine.h"
 #include "xslt/validate_xmllib2.h"
 
@@ -127,6 +128,25 @@ TEST_F(ValidateTest, EnvelopesAreValidatedByTheirInnerMessage) {
         EXPECT_TRUE(r.schemaErrors.empty()) << name;
         EXPECT_TRUE(r.findings.empty()) << name << ": " << codes(r.findings);
     }
+}
+
+TEST_F(ValidateTest, ConstraintsSeeTheWholeEnvelope) {
+    // A check that fails exactly when its expression finds the envelope's xmlBestand.
+    writeFile(copy_.release() / "constraints.xml",
+              "<constraints><bericht type=\"WMO301\"><primaryChecks><primaryCheck>"
+              "<codelijst>envelop.csv</codelijst><equals>"
+              "<xpath type=\"string\">//*[local-name()='xmlBestand']</xpath>"
+              "<column>Code</column></equals><error>Envelop gezien</error></primaryCheck>"
+              "</primaryChecks></bericht></constraints>");
+    publishCodeLists(std::make_shared<const CodeListTable>(
+        CodeListTable{{"envelop.csv", {{"Code"}, {"niets"}}}}));
+    ValidationResult envelope = validate(message("envelope-base64.xml"));
+    ValidationResult plain = validate(message("wmo301-valid.xml"));
+    publishCodeLists(std::make_shared<const CodeListTable>());
+    ASSERT_FALSE(envelope.error) << envelope.error->text;
+    EXPECT_EQ(codes(envelope.findings), "Envelop gezien");
+    ASSERT_FALSE(plain.error) << plain.error->text;
+    EXPECT_EQ(codes(plain.findings), "");
 }
 
 TEST_F(ValidateTest, AMissingRuleSheetEndsWithEOFAfterTheSchemaStep) {
