@@ -4,14 +4,14 @@
 #include <string>
 
 #include <fmt/format.h>
-#include <nlohmann/json.hpp>
+
+#include "storage/json_tree.h"
 
 namespace storage {
 namespace {
 
-// Keeps the document order, which decides which of two keys that differ only in case
-// fills a field last.
-using Json = nlohmann::ordered_json;
+using Json = JsonNode;
+using Kind = JsonNode::Kind;
 
 // Collects the first error of a decoding pass; later ones add nothing new for the caller.
 class Decoder {
@@ -21,7 +21,7 @@ public:
     void mismatch(const Json& value, std::string_view expected, std::string_view field) {
         if (error_) return;
         error_ = common::Error{fmt::format("json: cannot decode {} into {} ({})",
-                                           value.type_name(), field, expected)};
+                                           value.kindName(), field, expected)};
     }
     void fail(common::Error error) {
         if (!error_) error_ = std::move(error);
@@ -56,37 +56,37 @@ const Field* findField(const std::vector<Field>& fields, std::string_view key) {
 // Fills a record from an object; null leaves it as it is.
 void readObject(const Json& value, std::string_view record, const std::vector<Field>& fields,
                 Decoder& decoder) {
-    if (value.is_null()) return;
-    if (!value.is_object()) {
+    if (value.isNull()) return;
+    if (value.kind != Kind::Object) {
         decoder.mismatch(value, "object", record);
         return;
     }
-    for (const auto& [key, member] : value.items()) {
-        if (const Field* field = findField(fields, key)) field->read(member, decoder);
+    for (size_t i = 0; i < value.keys.size(); ++i) {
+        if (const Field* field = findField(fields, value.keys[i])) field->read(value.items[i], decoder);
     }
 }
 
 auto textField(std::string& target, std::string_view name) {
     return [&target, name](const Json& value, Decoder& decoder) {
-        if (value.is_null()) return;
-        if (!value.is_string()) return decoder.mismatch(value, "text", name);
-        target = value.get_ref<const std::string&>();
+        if (value.isNull()) return;
+        if (value.kind != Kind::String) return decoder.mismatch(value, "text", name);
+        target = value.text;
     };
 }
 
 auto truthField(bool& target, std::string_view name) {
     return [&target, name](const Json& value, Decoder& decoder) {
-        if (value.is_null()) return;
-        if (!value.is_boolean()) return decoder.mismatch(value, "truth value", name);
-        target = value.get<bool>();
+        if (value.isNull()) return;
+        if (value.kind != Kind::Boolean) return decoder.mismatch(value, "truth value", name);
+        target = value.boolean;
     };
 }
 
 auto uuidField(Uuid& target, std::string_view name) {
     return [&target, name](const Json& value, Decoder& decoder) {
-        if (value.is_null()) return;
-        if (!value.is_string()) return decoder.mismatch(value, "UUID text", name);
-        auto parsed = parseUuid(value.get_ref<const std::string&>());
+        if (value.isNull()) return;
+        if (value.kind != Kind::String) return decoder.mismatch(value, "UUID text", name);
+        auto parsed = parseUuid(value.text);
         if (!parsed) return decoder.fail(parsed.error());
         target = *parsed;
     };
@@ -94,9 +94,9 @@ auto uuidField(Uuid& target, std::string_view name) {
 
 auto timeField(PointInTime& target, std::string_view name) {
     return [&target, name](const Json& value, Decoder& decoder) {
-        if (value.is_null()) return;
-        if (!value.is_string()) return decoder.mismatch(value, "RFC 3339 text", name);
-        auto parsed = parseRfc3339(value.get_ref<const std::string&>());
+        if (value.isNull()) return;
+        if (value.kind != Kind::String) return decoder.mismatch(value, "RFC 3339 text", name);
+        auto parsed = parseRfc3339(value.text);
         if (!parsed) return decoder.fail(parsed.error());
         target = *parsed;
     };
@@ -118,13 +118,13 @@ void readReleaseInfo(const Json& value, ReleaseInfo& info, Decoder& decoder) {
 
 auto releaseListField(ReleaseList& target, std::string_view name) {
     return [&target, name](const Json& value, Decoder& decoder) {
-        if (value.is_null()) {
+        if (value.isNull()) {
             target.reset();
             return;
         }
-        if (!value.is_array()) return decoder.mismatch(value, "list", name);
-        target.emplace(value.size());
-        for (size_t i = 0; i < value.size(); ++i) readReleaseInfo(value[i], (*target)[i], decoder);
+        if (value.kind != Kind::Array) return decoder.mismatch(value, "list", name);
+        target.emplace(value.items.size());
+        for (size_t i = 0; i < value.items.size(); ++i) readReleaseInfo(value.items[i], (*target)[i], decoder);
     };
 }
 
@@ -159,15 +159,15 @@ void readResponse(const Json& value, Response& response, Decoder& decoder) {
     const std::vector<Field> fields = {
         {"Releases",
          [&response](const Json& list, Decoder& d) {
-             if (list.is_null()) {
+             if (list.isNull()) {
                  response.Releases.reset();
                  return;
              }
-             if (!list.is_array()) return d.mismatch(list, "list", "Response.Releases");
+             if (list.kind != Kind::Array) return d.mismatch(list, "list", "Response.Releases");
              auto& releases = response.Releases.emplace();
-             releases.reserve(list.size());
-             for (const Json& element : list) {
-                 if (element.is_null()) {
+             releases.reserve(list.items.size());
+             for (const Json& element : list.items) {
+                 if (element.isNull()) {
                      releases.emplace_back();
                      continue;
                  }
@@ -179,41 +179,28 @@ void readResponse(const Json& value, Response& response, Decoder& decoder) {
     readObject(value, "Response", fields, decoder);
 }
 
-common::Result<Json> parse(std::string_view json) {
-    try {
-        return Json::parse(json.begin(), json.end());
-    } catch (const Json::exception& e) {
-        // The library's own bracketed tag says nothing to a reader of the log.
-        std::string_view what = e.what();
-        if (size_t close = what.find("] "); !what.empty() && what.front() == '[' &&
-                                             close != std::string_view::npos)
-            what.remove_prefix(close + 2);
-        return common::Error{std::string(what)};
-    }
-}
-
 // A top-level list; null gives none.
 template <class Record, class ReadOne>
 common::Status readList(std::string_view json, std::vector<Record>& into, std::string_view name,
                         ReadOne readOne) {
-    auto document = parse(json);
+    auto document = parseJson(json);
     if (!document) return document.error();
     const Json& value = *document;
-    if (value.is_null()) return std::nullopt;
+    if (value.isNull()) return std::nullopt;
     Decoder decoder;
-    if (!value.is_array()) {
+    if (value.kind != Kind::Array) {
         decoder.mismatch(value, "list", name);
         return decoder.takeError();
     }
-    into.assign(value.size(), Record{});
-    for (size_t i = 0; i < value.size(); ++i) readOne(value[i], into[i], decoder);
+    into.assign(value.items.size(), Record{});
+    for (size_t i = 0; i < value.items.size(); ++i) readOne(value.items[i], into[i], decoder);
     return decoder.takeError();
 }
 
 }  // namespace
 
 common::Status decodeManifest(std::string_view json, Manifest& into) {
-    auto document = parse(json);
+    auto document = parseJson(json);
     if (!document) return document.error();
     Decoder decoder;
     readManifest(*document, into, decoder);
@@ -221,7 +208,7 @@ common::Status decodeManifest(std::string_view json, Manifest& into) {
 }
 
 common::Status decodeResponse(std::string_view json, Response& into) {
-    auto document = parse(json);
+    auto document = parseJson(json);
     if (!document) return document.error();
     Decoder decoder;
     readResponse(*document, into, decoder);

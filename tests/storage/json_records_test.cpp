@@ -156,6 +156,16 @@ TEST(ManifestJson, WrongKindsAreErrorsButTheRestIsRead) {
         Manifest manifest;
         EXPECT_TRUE(storage::decodeManifest(broken, manifest)) << broken;
     }
+    // Nesting is bounded, so hostile input cannot exhaust the stack.
+    auto nestedIn = [](size_t depth) {
+        return R"({"unknown":)" + std::string(depth, '[') + std::string(depth, ']') + R"(,"Production":true})";
+    };
+    Manifest nested;
+    EXPECT_FALSE(storage::decodeManifest(nestedIn(400), nested));
+    EXPECT_TRUE(nested.Production);
+    auto tooDeep = storage::decodeManifest(nestedIn(200000), nested);
+    ASSERT_TRUE(tooDeep);
+    EXPECT_EQ(tooDeep->text, "JSON nested deeper than 512 levels");
 }
 
 TEST(ResponseJson, KeepsOrderAndMarksNullReleases) {
