@@ -1,6 +1,7 @@
 #include "xlsparser/ole2/stream_reader.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace ole2 {
 
@@ -42,8 +43,46 @@ uint32_t StreamReader::positionOf(size_t chainIndex) const {
     return kind_ == SectorKind::Big ? sector_pos(id) : short_sector_pos(id);
 }
 
+bool StreamReader::loadSector(size_t chainIndex) {
+    if (sectorIndex_ == chainIndex) return true;
+    reader_->SeekTo(positionOf(chainIndex));
+    ReadResult r = reader_->Read(sector_);
+    if (r.status.code == IoCode::Failed) {
+        sectorIndex_ = kNoSector;
+        return false;
+    }
+    sectorIndex_ = chainIndex;
+    sectorValid_ = r.count;
+    return true;
+}
+
+// The same steps as the uncached read below, each "one read of the source" answered from the
+// sector copy: the bytes there, or end-of-stream where the source had none.
+ReadResult StreamReader::readCached(std::span<uint8_t> p) {
+    size_t placed = 0;
+    for (;;) {
+        if (!loadSector(offset_of_sector_)) return {placed, {IoCode::Failed, "read failed"}};
+        const size_t rest = p.size() - placed;
+        const size_t left = size_sector_ - offset_in_sector_;
+        const size_t want = rest <= left ? rest : left;
+        const size_t have = sectorValid_ > offset_in_sector_ ? sectorValid_ - offset_in_sector_ : 0;
+        const size_t n = want < have ? want : have;
+        if (n == 0 && want > 0) return {placed, IoStatus::endOfStream()};
+        std::memcpy(p.data() + placed, sector_.data() + offset_in_sector_, n);
+        if (rest <= left) {
+            offset_in_sector_ += static_cast<uint32_t>(n);
+            return {placed + n, {}};
+        }
+        placed += n;
+        offset_in_sector_ = 0;
+        ++offset_of_sector_;
+        if (offset_of_sector_ >= chain_.size()) return {placed, IoStatus::endOfStream()};
+    }
+}
+
 ReadResult StreamReader::Read(std::span<uint8_t> p) {
     if (offset_of_sector_ >= chain_.size()) return {0, IoStatus::endOfStream()};
+    if (kind_ == SectorKind::Big && !ownedReader_) return readCached(p);
     reader_->SeekTo(uint64_t{positionOf(offset_of_sector_)} + offset_in_sector_);
     size_t placed = 0;
     for (;;) {

@@ -1,6 +1,7 @@
 #pragma once
 // A seekable reader over one chain of sectors of a compound file.
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -44,6 +45,8 @@ public:
 private:
     void followChain(const std::vector<uint32_t>& sat, uint32_t start);
     uint32_t positionOf(size_t chainIndex) const;
+    ReadResult readCached(std::span<uint8_t> p);
+    bool loadSector(size_t chainIndex);
 
     std::vector<uint32_t> chain_;   // sector ids in chain order
     SeekableReader* reader_;
@@ -54,6 +57,14 @@ private:
     int64_t size_;
     int64_t offset_ = 0;
     SectorKind kind_;
+
+    // The current big sector as the source delivered it. A source gives the same bytes for
+    // the same position every time, so the many short reads of a record walk are served
+    // from here instead of each going to the source.
+    static constexpr size_t kNoSector = static_cast<size_t>(-1);
+    std::array<uint8_t, 512> sector_{};
+    size_t sectorIndex_ = kNoSector;
+    size_t sectorValid_ = 0;  // bytes the source had for it (fewer at a cut-off end)
 };
 
 }  // namespace ole2

@@ -117,6 +117,10 @@ uint32_t WorkBook::readSst(ByteReader& r, uint64_t restOfStream) {
     sstCount_ = static_cast<uint32_t>(std::min<uint64_t>(count, room));
     sstChars_.clear();
     sstEnds_.clear();
+    // The strings cannot hold more bytes than the stream has left. Reserving that much up
+    // front spares the copies of a growing buffer; pages that stay unused cost nothing.
+    sstChars_.reserve(static_cast<size_t>(std::min<uint64_t>(r.remaining() + restOfStream, uint64_t{1} << 26)));
+    sstEnds_.reserve(sstCount_);
     sstPendingSkip_ = 0;
     return readSstStrings(r, 0);
 }
