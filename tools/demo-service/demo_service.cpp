@@ -70,12 +70,13 @@ std::string dump(const Json& json) {
 // The IDs the client says it holds, per standard (keys matched without regard to case).
 std::map<std::string, std::set<std::string>> heldReleases(const std::string& body) {
     std::map<std::string, std::set<std::string>> held;
-    Json manifest = Json::parse(body, nullptr, false);
+    // The plain (sorted) form: its parser and destructor do not recurse, whatever is sent.
+    const nlohmann::json manifest = nlohmann::json::parse(body, nullptr, false);
     if (!manifest.is_object()) return held;
     for (const auto& [key, list] : manifest.items()) {
         for (std::string_view standard : kStandards) {
             if (!equalFold(key, standard) || !list.is_array()) continue;
-            for (const Json& info : list)
+            for (const nlohmann::json& info : list)
                 if (info.is_object() && info.contains("id") && info["id"].is_string())
                     held[std::string(standard)].insert(info["id"].get<std::string>());
         }
