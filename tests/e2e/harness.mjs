@@ -49,8 +49,8 @@ function lineMatching(stream, pattern, what) {
     lines.on('line', (line) => {
       const match = pattern.exec(line);
       if (match) {
-        lines.close();
         resolve(match);
+        lines.close();
       }
     });
     lines.on('close', () => reject(new Error(`${what} ended before it was ready`)));
@@ -102,7 +102,13 @@ export async function startSession({ fixtureFolder = fixtures.program, notices =
   const service = spawn(required('SORVANI_E2E_SERVICE'),
     [required('SORVANI_API_PORT'), certificates, fixtureFolder, fixtures.codeLists, ...notices],
     { stdio: ['pipe', 'pipe', 'inherit'] });
-  await lineMatching(service.stdout, /^listening on (\S+)/, 'the demo release service');
+  try {
+    await lineMatching(service.stdout, /^listening on (\S+)/, 'the demo release service');
+  } catch (error) {
+    service.kill('SIGKILL');
+    fs.rmSync(work, { recursive: true, force: true });
+    throw error;
+  }
   service.stdout.resume();
 
   const debugPort = await freePort();
@@ -131,7 +137,8 @@ export async function startSession({ fixtureFolder = fixtures.program, notices =
     browser = await chromium.connectOverCDP(`http://127.0.0.1:${debugPort}`, { noDefaults: true });
   } catch (error) {
     child.kill('SIGKILL');
-    service.stdin.end();
+    service.kill('SIGKILL');
+    fs.rmSync(work, { recursive: true, force: true });
     throw new Error(`${error.message}\n${output}`);
   }
   const context = browser.contexts()[0];

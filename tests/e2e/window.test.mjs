@@ -1,6 +1,6 @@
 // The pages in the real window: start-up notices, validations, the message tree and the
 // file fields, driven as a user would, against the demo release service.
-import { describe, test, before, after } from 'node:test';
+import { describe, test, before, after, beforeEach } from 'node:test';
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import os from 'node:os';
@@ -51,10 +51,15 @@ describe('the window', () => {
     if (work) fs.rmSync(work, { recursive: true, force: true });
   });
 
+  // Each test starts in the input state, also after one that failed half-way.
+  beforeEach(async () => {
+    if (page && await resultState().isVisible()) await backToInput();
+  });
+
   const overlay = () => page.locator('#busy-overlay');
   const notices = () => page.locator('#notice-strip .notice');
-  const inputState = () => page.locator('my-view1 #input');
-  const resultState = () => page.locator('my-view1 #result');
+  const inputState = () => page.locator('my-view1 #inputState');
+  const resultState = () => page.locator('my-view1 #resultState');
 
   async function choose(file) {
     await page.locator('my-view1 #picker input').setInputFiles(file);
@@ -69,6 +74,11 @@ describe('the window', () => {
   async function backToInput() {
     await page.locator('my-view1 #again').click();
     await inputState().waitFor({ state: 'visible' });
+  }
+
+  /* A group row of the tree by its exact name. */
+  function groupRow(name) {
+    return page.locator('my-view1 #tree xml-document .group', { hasText: new RegExp(`^\\s*${name}\\s*$`) });
   }
 
   async function fieldValue(id) {
@@ -147,6 +157,7 @@ describe('the window', () => {
   });
 
   test('the tree: code meanings and dd-mm-yyyy dates', async () => {
+    await validate(files.valid);
     const rows = await treeRows();
     const value = (name) => (rows.find((row) => row[0] === name) || [])[1];
     assert.equal(rows[0][0], 'Bericht');
@@ -161,6 +172,7 @@ describe('the window', () => {
   });
 
   test('"Ander bericht controleren" goes back; "Valideer" without a file does nothing', async () => {
+    await validate(files.valid);
     await backToInput();
     assert.equal(await page.locator('my-view1 .file-name').count(), 0);
     await page.locator('my-view1 #validate').click();
@@ -203,8 +215,7 @@ describe('the window', () => {
 
   test('a click on a group highlights the rows under it and its like-named siblings', async () => {
     await validate(files.twoProducts);
-    const group = page.locator('my-view1 #tree xml-document .group', { hasText: 'ToegewezenProduct' });
-    await group.first().click();
+    await groupRow('ToegewezenProduct').first().click();
     const highlighted = () => page.locator('my-view1 #tree').evaluate((root) => {
       const names = [];
       const walk = (level) => {
@@ -226,7 +237,7 @@ describe('the window', () => {
     assert.equal(colour, 'rgb(255, 182, 18)');
 
     // Another group elsewhere: only its rows stay highlighted.
-    await page.locator('my-view1 #tree xml-document .group', { hasText: 'Naam' }).first().click();
+    await groupRow('Naam').click();
     assert.deepEqual(await highlighted(), ['Geslachtsnaam', 'Voorletters']);
     await backToInput();
   });
@@ -263,8 +274,11 @@ describe('the window', () => {
     });
     assert.deepEqual(refusal, { dragging: true, stillDragging: false });
     await page.locator('my-view1 #dropError', { hasText: 'één bestand' }).waitFor();
-    const background = await page.locator('my-view1 #drop').evaluate((field) => getComputedStyle(field).backgroundColor);
-    assert.equal(background, 'rgb(255, 235, 238)');
+    // The field fades into its refused colour.
+    await page.waitForFunction(() => {
+      const field = document.querySelector('my-app').shadowRoot.querySelector('my-view1').shadowRoot.querySelector('#drop');
+      return getComputedStyle(field).backgroundColor === 'rgb(255, 235, 238)';
+    });
     assert.deepEqual(await page.locator('my-view1 .file-name').allTextContents(), ['wmo301-valid.xml']);
 
     // A drop of one file is taken and clears the refusal.

@@ -216,7 +216,7 @@ class MyView1 extends PolymerElement {
       <div class="band"><div class="tab">Sorvani</div></div>
       <div class="strip"></div>
 
-      <div id="input" class="columns layout horizontal around-justified" hidden$="[[haveResult]]">
+      <div id="inputState" class="columns layout horizontal around-justified" hidden$="[[haveResult]]">
         <div class="column">
           <h1>Sorvani</h1>
           <h2 class="subheading">Bericht valideren</h2>
@@ -247,7 +247,7 @@ class MyView1 extends PolymerElement {
         </div>
       </div>
 
-      <div id="result" class="result" hidden$="[[!haveResult]]">
+      <div id="resultState" class="result" hidden$="[[!haveResult]]">
         <div class="layout horizontal justified">
           <div class="layout vertical flex">
             <h1>Sorvani</h1>
@@ -268,10 +268,10 @@ class MyView1 extends PolymerElement {
 
         <div class="wide">
           <h2 class="subheading">Fouten</h2>
-          <template is="dom-if" if="[[_isValid(result)]]">
+          <template is="dom-if" if="[[_isValid(result)]]" restamp>
             <div class="valid text">Dit bericht is geldig!</div>
           </template>
-          <template is="dom-if" if="[[!_isValid(result)]]">
+          <template is="dom-if" if="[[!_isValid(result)]]" restamp>
             <table id="findings">
               <thead>
                 <tr><th>Waar</th><th>Beschrijving</th><th>Code</th></tr>
