@@ -57,6 +57,19 @@ xlrd_code = ("import sys, xlrd\n"
 try:
     xl = best(["/usr/bin/python3", "-c", xlrd_code, book])
     print("python3-xlrd     %8.1f ms   ours is %.1f times faster" % (xl * 1000, xl / ours))
+    # Inside one process, without interpreter start and first-touch costs, next to the
+    # in-process benchmark above.
+    warm = subprocess.run(["/usr/bin/python3", "-c",
+                           "import sys, time, xlrd\n"
+                           "best = 1e9\n"
+                           "for _ in range(%d):\n"
+                           "    t = time.process_time()\n"
+                           "    b = xlrd.open_workbook(sys.argv[1]); s = b.sheet_by_index(0)\n"
+                           "    rows = [s.row_values(r) for r in range(s.nrows)]\n"
+                           "    best = min(best, time.process_time() - t)\n"
+                           "print(best)\n" % runs, book], check=True, capture_output=True, text=True)
+    print("python3-xlrd in one process  %8.1f ms (compare BM_ReadLargeWorkbook's CPU time)"
+          % (float(warm.stdout) * 1000))
 except subprocess.CalledProcessError:
     print("python3-xlrd     not available")
 if shutil.which("xls2csv"):
