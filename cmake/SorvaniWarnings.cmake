@@ -18,3 +18,9 @@ endif()
 function(sorvani_quiet_target target)
   target_compile_options(${target} PRIVATE -w)
 endfunction()
+
+# Fuzz builds instrument every library for coverage, so the fuzzers see inside them.
+if(SORVANI_FUZZ AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer -g)
+  add_link_options(-fsanitize=address,undefined)
+endif()
