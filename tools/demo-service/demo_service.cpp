@@ -265,6 +265,10 @@ common::Result<std::unique_ptr<DemoService>> DemoService::start(DemoServiceOptio
                                                          state->certificates.serverKeyFile.c_str());
     if (!state->server->is_valid()) return common::Error{"the demo service cannot load its certificate"};
     State* s = state.get();
+    // Generous, so that a client on a busy machine (loading its trusted certificates under a
+    // sanitizer, say) is not cut off in the middle of its handshake.
+    s->server->set_read_timeout(std::chrono::seconds(30));
+    s->server->set_write_timeout(std::chrono::seconds(30));
     s->server->Get("/v1/codelists/current", [s](const httplib::Request& q, httplib::Response& r) {
         s->handle(Endpoint::CodeLists, q, r);
     });
