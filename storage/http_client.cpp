@@ -163,7 +163,7 @@ common::Result<std::string> sendRequest(std::string_view method, const std::stri
     if (transfer.tooLarge || rc == CURLE_FILESIZE_EXCEEDED)
         return failure(fmt::format("reply larger than {} bytes", kMaxReplyBytes));
     if (transfer.stalled)
-        return failure(fmt::format("Operation timed out: no data moved for {} seconds",
+        return failure(fmt::format("Operation timed out: no data moved for {} s",
                                    transfer.stall.count()));
     if (rc != CURLE_OK) return failure(errorText[0] != '\0' ? errorText : curl_easy_strerror(rc));
 

@@ -357,7 +357,7 @@ TEST_F(SyncTest, AStalledServiceEndsTheRequestWithAnError) {
     service->setFault(Endpoint::Releases, Fault::NeverReply);
     auto error = storage::CheckForLatestVerificationFiles(false);
     ASSERT_TRUE(error);
-    EXPECT_NE(error->text.find("Operation timed out: no data moved for 1 seconds"), std::string::npos) << error->text;
+    EXPECT_NE(error->text.find("Operation timed out: no data moved for 1 s"), std::string::npos) << error->text;
     EXPECT_FALSE(fs::exists(program / "manifest.json"));
 }
 
