@@ -18,7 +18,7 @@ try {
 
   await page.locator('my-view1 #validate').click();
   await page.locator('my-view1 #resultState').waitFor({ state: 'visible' });
-  await page.locator('my-view1 #tree xml-document .group', { hasText: /^\s*ToegewezenProduct\s*$/ }).first().click();
+  await page.locator('my-view1 #findings tbody tr').first().waitFor();
   await page.screenshot({ path: path.join(out, 'result-state.png') });
   console.log(`screenshots: wrote ${path.join(out, 'input-state.png')} and ${path.join(out, 'result-state.png')}`);
 } finally {

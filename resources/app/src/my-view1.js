@@ -195,7 +195,7 @@ class MyView1 extends PolymerElement {
           line-height: 1.71;
           color: #000;
           text-align: left;
-          overflow-wrap: anywhere;
+          overflow-wrap: break-word;
         }
 
         .tree-header > div {
