@@ -62,7 +62,9 @@ private:
 class WorkSheet {
 public:
     WorkSheet(boundsheet bs, WorkBook& wb, std::string name)
-        : bs_(bs), wb_(&wb), Name(std::move(name)) {}
+        : Name(std::move(name)), bs_(bs), wb_(&wb) {}
+
+    const std::string Name;
 
     // The row filed under index i (0 ... 65535), or nullptr.
     xls::Row* Row(int i);
@@ -78,15 +80,10 @@ private:
     void addContent(uint16_t row, Cell cell);
     void addRow(const rowInfo& info);
     void handle(uint16_t id, std::span<const uint8_t> body);
+    xls::Row& rowAt(uint16_t index);
 
     boundsheet bs_;
     WorkBook* wb_;
-
-public:
-    const std::string Name;
-
-private:
-    xls::Row& rowAt(uint16_t index);
 
     // Rows in the order they were first named; slots_ maps a row index to its place + 1.
     std::deque<xls::Row> rows_;
