@@ -41,6 +41,18 @@ function freePort() {
   });
 }
 
+// Whether something already listens on the port: the service would share it and answer some
+// of the program's requests with another service's certificate.
+function portTaken(port) {
+  return new Promise((resolve) => {
+    const socket = net.connect({ host: '127.0.0.1', port }, () => {
+      socket.destroy();
+      resolve(true);
+    });
+    socket.once('error', () => resolve(false));
+  });
+}
+
 function firstLine(stream, pattern, what) {
   return new Promise((resolve, reject) => {
     const lines = readline.createInterface({ input: stream });
@@ -81,6 +93,9 @@ async function devToolsReady(port, program) {
 }
 
 test('the program starts, syncs, validates and ends on SIGTERM', { timeout: 240000 }, async () => {
+  const apiPort = Number(required('SORVANI_API_PORT'));
+  assert.equal(await portTaken(apiPort), false,
+    `another process listens on 127.0.0.1:${apiPort}, the release-service port built into the program`);
   const work = fs.mkdtempSync(path.join(os.tmpdir(), 'sorvani-e2e-start-'));
   const programFolder = path.join(work, 'program');
   const certificates = path.join(work, 'certificates');
@@ -97,7 +112,7 @@ test('the program starts, syncs, validates and ends on SIGTERM', { timeout: 2400
   }
 
   const service = spawn(required('SORVANI_E2E_SERVICE'),
-    [required('SORVANI_API_PORT'), certificates, path.join(fixtures, 'program'),
+    [String(apiPort), certificates, path.join(fixtures, 'program'),
       path.join(fixtures, 'demo-service', 'codelijsten'), 'First notice of the e2e start'],
     { stdio: ['pipe', 'pipe', 'inherit'] });
   let child;
