@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <span>
 #include <vector>
@@ -34,6 +35,27 @@ public:
 
     // Fills p from the current place across the chain; EndOfStream once the chain is used up.
     ReadResult Read(std::span<uint8_t> p) override;
+    // readFull of this stream, with the common case (all of p in the current sector's copy)
+    // taken without a call per piece.
+    ReadResult readFull(std::span<uint8_t> p) {
+        if (sectorIndex_ == offset_of_sector_ && offset_of_sector_ < chain_.size() &&
+            p.size() < size_sector_ - offset_in_sector_ && offset_in_sector_ + p.size() <= sectorValid_) {
+            if (!p.empty()) std::memcpy(p.data(), sector_.data() + offset_in_sector_, p.size());
+            offset_in_sector_ += static_cast<uint32_t>(p.size());
+            return {p.size(), {}};
+        }
+        return ole2::readFull(*this, p);
+    }
+    // Moves on n bytes exactly as readFull of n bytes would, without keeping them.
+    ReadResult skipFull(size_t n, std::vector<uint8_t>& scratch) {
+        if (sectorIndex_ == offset_of_sector_ && offset_of_sector_ < chain_.size() &&
+            n < size_sector_ - offset_in_sector_ && offset_in_sector_ + n <= sectorValid_) {
+            offset_in_sector_ += static_cast<uint32_t>(n);
+            return {n, {}};
+        }
+        scratch.resize(n);
+        return readFull(scratch);
+    }
     // whence 0: offset from the stream's first byte; any other value: from the current place.
     SeekResult Seek(int64_t offset, int whence);
     IoStatus SeekTo(uint64_t position) override;

@@ -32,7 +32,7 @@ std::string XfRk::String(const WorkBook& wb) const {
         // A user-defined format shows a date only when its pattern has date or time codes:
         // spreadsheet programs write "General" and plain number patterns as such formats too.
         auto format = wb.Formats.find(f);
-        if (format == wb.Formats.end() || !isDateTimePattern(format->second.str)) {
+        if (format == wb.Formats.end() || !format->second.showsDateTime) {
             return numberText(v);
         }
         auto t = timeFromExcelTime(v, wb.dateMode == 1);

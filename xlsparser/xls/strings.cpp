@@ -70,13 +70,17 @@ StringRead WorkBook::get_string(ByteReader& r, uint16_t n) {
     } else {
         auto bytes = r.take(n);
         got = bytes.size();
-        out.text.reserve(got);
-        for (uint8_t b : bytes) {
-            if (b < 0x80) {
-                out.text.push_back(static_cast<char>(b));
-            } else {
-                out.text.push_back(static_cast<char>(0xC0 | (b >> 6)));
-                out.text.push_back(static_cast<char>(0x80 | (b & 0x3F)));
+        if (std::all_of(bytes.begin(), bytes.end(), [](uint8_t b) { return b < 0x80; })) {
+            out.text.assign(bytes.begin(), bytes.end());
+        } else {
+            out.text.reserve(2 * got);
+            for (uint8_t b : bytes) {
+                if (b < 0x80) {
+                    out.text.push_back(static_cast<char>(b));
+                } else {
+                    out.text.push_back(static_cast<char>(0xC0 | (b >> 6)));
+                    out.text.push_back(static_cast<char>(0x80 | (b & 0x3F)));
+                }
             }
         }
         last = got < n ? IoCode::EndOfStream : IoCode::Ok;

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "xlsparser/xls/format_kind.h"
 #include "xlsparser/xls/record_ids.h"
 
 namespace xls {
@@ -45,6 +46,27 @@ common::Result<std::unique_ptr<WorkBook>> OpenReader(std::unique_ptr<ole2::Sourc
     return wb;
 }
 
+namespace {
+
+bool handlesRecord(uint16_t id) {
+    switch (id) {
+        case record::BOF:
+        case record::CODEPAGE:
+        case record::DATEMODE:
+        case record::FONT:
+        case record::FORMAT:
+        case record::XF:
+        case record::BOUNDSHEET:
+        case record::SST:
+        case record::CONTINUE:
+            return true;
+        default:
+            return false;
+    }
+}
+
+}  // namespace
+
 void WorkBook::Parse() {
     std::vector<uint8_t> body;
     uint16_t previousId = 0;
@@ -53,12 +75,19 @@ void WorkBook::Parse() {
     const uint64_t streamBytes = rs->chainBytes();
     for (;;) {
         std::array<uint8_t, 4> head{};
-        if (!ole2::readFull(*rs, head).status.ok()) break;
+        if (!rs->readFull(head).status.ok()) break;
         const auto id = static_cast<uint16_t>(head[0] | (head[1] << 8));
         const auto size = static_cast<uint16_t>(head[2] | (head[3] << 8));
-        body.assign(size, 0);
-        if (ole2::readFull(*rs, body).count != size) body.assign(size, 0);
         position += 4u + size;
+        if (!handlesRecord(id)) {
+            // Its body has no effect; only the stream's place must move as a read would.
+            rs->skipFull(size, body);
+            previousId = id;
+            stringIndex = 0;
+            continue;
+        }
+        body.assign(size, 0);
+        if (rs->readFull(body).count != size) body.assign(size, 0);
         const uint64_t rest = streamBytes > position ? streamBytes - position : 0;
 
         const uint32_t next = parseBof(id, previousId, stringIndex, body, rest);
@@ -115,6 +144,7 @@ uint32_t WorkBook::parseBof(uint16_t id, uint16_t previousId, uint32_t stringInd
                 r.u16(format.Size);
             }
             format.str = get_string(r, format.Size).text;
+            format.showsDateTime = isDateTimePattern(format.str);
             Formats[format.Index] = std::move(format);
             break;
         }

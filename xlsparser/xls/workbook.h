@@ -43,6 +43,7 @@ struct Format {
     uint16_t Index = 0;
     uint16_t Size = 0;  // length of the text in characters
     std::string str;
+    bool showsDateTime = false;  // isDateTimePattern(str), worked out once
 };
 
 struct FontInfo {

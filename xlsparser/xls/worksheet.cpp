@@ -121,7 +121,7 @@ void WorkSheet::parse(ole2::StreamReader& stream) {
     std::vector<uint8_t> body;
     for (;;) {
         std::array<uint8_t, 4> head{};
-        const ole2::ReadResult h = ole2::readFull(stream, head);
+        const ole2::ReadResult h = stream.readFull(head);
         if (!h.status.ok()) {
             common::printOut(h.status.text() + "\n");
             break;
@@ -136,7 +136,7 @@ void WorkSheet::parse(ole2::StreamReader& stream) {
         // The body is read whole, so that no field of a short or damaged record is taken
         // from the next one and the next header is found where the record says it ends.
         body.resize(size);
-        const ole2::ReadResult b = ole2::readFull(stream, body);
+        const ole2::ReadResult b = stream.readFull(body);
         handle(id, std::span<const uint8_t>(body.data(), b.count));
     }
     parsed_ = true;
