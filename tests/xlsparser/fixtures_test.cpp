@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 #include "workbook_helpers.h"
@@ -138,6 +139,25 @@ TEST(Fixtures, LibreOfficeLongSharedStrings) {
     for (int i = 0; i < 5000; ++i) yu += "Ю";
     EXPECT_EQ(rows[62][1], yu);
     EXPECT_EQ(rows[63], std::vector<std::string>({"63", "einde"}));
+}
+
+size_t openFiles() {
+    size_t n = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) ++n;
+    return n;
+}
+
+TEST(Fixtures, WorkbookHoldsItsFileUntilDropped) {
+    const size_t before = openFiles();
+    {
+        auto wb = openFixture("lo-codes.xls");
+        ASSERT_NE(wb, nullptr);
+        EXPECT_EQ(openFiles(), before + 1);
+        EXPECT_NE(wb->GetSheet(1), nullptr);  // sheets are read from the open file later
+    }
+    EXPECT_EQ(openFiles(), before);
+    EXPECT_FALSE(xls::Open(fixture("make_fixtures.py"), "utf-16").ok());
+    EXPECT_EQ(openFiles(), before);
 }
 
 #ifdef SORVANI_XLSDUMP
