@@ -4,8 +4,18 @@
 // - xmllint --schema and xsltproc run as processes on the same files.
 // Prints each time and the ratios against the floor. The engine's "took" log lines go to
 // standard error; run with 2>/dev/null for the table alone.
+//
+// Instruction counts, which stay the same on a loaded machine:
+//   valgrind --tool=callgrind --collect-atstart=no validate_bench --instructions CASE N
+// runs CASE (floor, validate, validate-without-constraints) once to warm up and then N times
+// with collection on; the total divided by N is the figure per run.
 
 #include <benchmark/benchmark.h>
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#else
+#define CALLGRIND_TOGGLE_COLLECT
+#endif
 #include <libxml/parser.h>
 #include <libxml/xmlschemas.h>
 #include <libxslt/transform.h>
@@ -15,9 +25,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <sstream>
 #include <string>
+#include <string_view>
 
 #include "common/base64.h"
 #include "xslt/codelists.h"
@@ -41,20 +53,16 @@ std::string readFile(const std::string& path) {
 
 void quiet(void*, const char*, ...) {}
 
-void BM_Validate(benchmark::State& state) {
+// Validate's own release with the constraints file of the fixture release.
+std::string programWithConstraints() {
     xslt::init();
     xslt::SetRootDir(kProgram);
     xslt::ReadAllCodelijsten();
-    const std::string upload = common::encodeBase64(readFile(kMessagePath));
-    for (auto _ : state) {
-        xslt::ValidationResult result = xslt::Validate(upload);
-        if (result.error || result.findings.empty()) state.SkipWithError("unexpected result");
-        benchmark::DoNotOptimize(result);
-    }
+    return kProgram;
 }
 
 // The same release with a constraints file without checks: Validate's own steps alone.
-void BM_ValidateWithoutConstraints(benchmark::State& state) {
+std::string programWithoutConstraints() {
     static const std::string program = [] {
         std::filesystem::path dir = std::filesystem::temp_directory_path() / "sorvani-bench-program";
         std::filesystem::remove_all(dir);
@@ -66,39 +74,87 @@ void BM_ValidateWithoutConstraints(benchmark::State& state) {
     }();
     xslt::init();
     xslt::SetRootDir(program);
+    return program;
+}
+
+bool validateOnce(const std::string& upload) {
+    xslt::ValidationResult result = xslt::Validate(upload);
+    benchmark::DoNotOptimize(result);
+    return !result.error && !result.findings.empty();
+}
+
+// The calls that any validation must make, without anything of the engine's own.
+void floorOnce(const std::string& message) {
+    const int size = static_cast<int>(message.size());
+    xmlSchemaParserCtxtPtr parser = xmlSchemaNewParserCtxt(kSchema.c_str());
+    xmlSchemaPtr schema = xmlSchemaParse(parser);
+    xmlDocPtr doc = xmlReadMemory(message.data(), size, nullptr, nullptr, 0);
+    xmlSchemaValidCtxtPtr valid = xmlSchemaNewValidCtxt(schema);
+    xmlSchemaSetValidErrors(valid, quiet, nullptr, nullptr);
+    benchmark::DoNotOptimize(xmlSchemaValidateDoc(valid, doc));
+    xsltStylesheetPtr sheet =
+        xsltParseStylesheetFile(reinterpret_cast<const xmlChar*>(kSheet.c_str()));
+    xmlDocPtr result = xsltApplyStylesheet(sheet, doc, nullptr);
+    xmlChar* dump = nullptr;
+    int length = 0;
+    xmlDocDumpFormatMemory(result, &dump, &length, 1);
+    benchmark::DoNotOptimize(length);
+    xmlFree(dump);
+    xmlFreeDoc(result);
+    xsltFreeStylesheet(sheet);
+    xmlSchemaFreeValidCtxt(valid);
+    xmlFreeDoc(doc);
+    xmlSchemaFree(schema);
+    xmlSchemaFreeParserCtxt(parser);
+}
+
+void BM_Validate(benchmark::State& state) {
+    programWithConstraints();
     const std::string upload = common::encodeBase64(readFile(kMessagePath));
-    for (auto _ : state) {
-        xslt::ValidationResult result = xslt::Validate(upload);
-        if (result.error || result.findings.empty()) state.SkipWithError("unexpected result");
-        benchmark::DoNotOptimize(result);
-    }
+    for (auto _ : state)
+        if (!validateOnce(upload)) state.SkipWithError("unexpected result");
+}
+
+void BM_ValidateWithoutConstraints(benchmark::State& state) {
+    programWithoutConstraints();
+    const std::string upload = common::encodeBase64(readFile(kMessagePath));
+    for (auto _ : state)
+        if (!validateOnce(upload)) state.SkipWithError("unexpected result");
 }
 
 void BM_Floor(benchmark::State& state) {
     const std::string message = readFile(kMessagePath);
-    const int size = static_cast<int>(message.size());
-    for (auto _ : state) {
-        xmlSchemaParserCtxtPtr parser = xmlSchemaNewParserCtxt(kSchema.c_str());
-        xmlSchemaPtr schema = xmlSchemaParse(parser);
-        xmlDocPtr doc = xmlReadMemory(message.data(), size, nullptr, nullptr, 0);
-        xmlSchemaValidCtxtPtr valid = xmlSchemaNewValidCtxt(schema);
-        xmlSchemaSetValidErrors(valid, quiet, nullptr, nullptr);
-        benchmark::DoNotOptimize(xmlSchemaValidateDoc(valid, doc));
-        xsltStylesheetPtr sheet =
-            xsltParseStylesheetFile(reinterpret_cast<const xmlChar*>(kSheet.c_str()));
-        xmlDocPtr result = xsltApplyStylesheet(sheet, doc, nullptr);
-        xmlChar* dump = nullptr;
-        int length = 0;
-        xmlDocDumpFormatMemory(result, &dump, &length, 1);
-        benchmark::DoNotOptimize(length);
-        xmlFree(dump);
-        xmlFreeDoc(result);
-        xsltFreeStylesheet(sheet);
-        xmlSchemaFreeValidCtxt(valid);
-        xmlFreeDoc(doc);
-        xmlSchemaFree(schema);
-        xmlSchemaFreeParserCtxt(parser);
+    for (auto _ : state) floorOnce(message);
+}
+
+// One warm-up run, then `runs` runs with callgrind's collection toggled on around them.
+int countInstructions(std::string_view name, int runs) {
+    const std::string message = readFile(kMessagePath);
+    const std::string upload = common::encodeBase64(message);
+    std::function<bool()> once;
+    if (name == "floor") {
+        once = [&] {
+            floorOnce(message);
+            return true;
+        };
+    } else if (name == "validate") {
+        programWithConstraints();
+        once = [&] { return validateOnce(upload); };
+    } else if (name == "validate-without-constraints") {
+        programWithoutConstraints();
+        once = [&] { return validateOnce(upload); };
+    } else {
+        std::fprintf(stderr, "unknown case %.*s\n", static_cast<int>(name.size()), name.data());
+        return 2;
     }
+    if (!once()) {
+        std::fprintf(stderr, "unexpected result\n");
+        return 1;
+    }
+    CALLGRIND_TOGGLE_COLLECT;
+    for (int i = 0; i < runs; ++i) once();
+    CALLGRIND_TOGGLE_COLLECT;
+    return 0;
 }
 
 void BM_XmllintAndXsltproc(benchmark::State& state) {
@@ -127,6 +183,8 @@ public:
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 4 && std::string_view(argv[1]) == "--instructions")
+        return countInstructions(argv[2], std::atoi(argv[3]));
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
