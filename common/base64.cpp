@@ -28,17 +28,36 @@ Error corruptAt(size_t offset) {
 }  // namespace
 
 Result<std::string> decodeBase64(std::string_view src) {
-    std::string out;
-    out.reserve(src.size() / 4 * 3 + 3);
+    // Every decoded quantum takes at least four input bytes, so this bounds the output.
+    std::string out(src.size() / 4 * 3 + 3, '\0');
+    char* dst = out.data();
+    const auto finish = [&]() -> Result<std::string> {
+        out.resize(static_cast<size_t>(dst - out.data()));
+        return std::move(out);
+    };
     size_t si = 0;
     while (true) {
+        // Runs of four plain symbols, the bulk of any upload, go straight through.
+        while (src.size() - si >= 4) {
+            const uint32_t a = kDecodeMap[static_cast<uint8_t>(src[si])];
+            const uint32_t b = kDecodeMap[static_cast<uint8_t>(src[si + 1])];
+            const uint32_t c = kDecodeMap[static_cast<uint8_t>(src[si + 2])];
+            const uint32_t d = kDecodeMap[static_cast<uint8_t>(src[si + 3])];
+            if (((a | b | c | d) & 0xc0) != 0) break;  // not a symbol: kInvalid has these bits
+            const uint32_t v = a << 18 | b << 12 | c << 6 | d;
+            dst[0] = static_cast<char>(v >> 16 & 0xff);
+            dst[1] = static_cast<char>(v >> 8 & 0xff);
+            dst[2] = static_cast<char>(v & 0xff);
+            dst += 3;
+            si += 4;
+        }
         // One quantum of up to four symbols; line breaks inside it do not count.
         std::array<uint8_t, 4> quantum{};
         size_t symbols = 4;
         bool last = false;
         for (size_t j = 0; j < 4; ++j) {
             if (si == src.size()) {
-                if (j == 0) return out;
+                if (j == 0) return finish();
                 // A partial quantum without its padding.
                 return corruptAt(si - j);
             }
@@ -69,10 +88,10 @@ Result<std::string> decodeBase64(std::string_view src) {
         }
         uint32_t v = uint32_t{quantum[0]} << 18 | uint32_t{quantum[1]} << 12 |
                      uint32_t{quantum[2]} << 6 | uint32_t{quantum[3]};
-        out += static_cast<char>(v >> 16 & 0xff);
-        if (symbols >= 3) out += static_cast<char>(v >> 8 & 0xff);
-        if (symbols == 4) out += static_cast<char>(v & 0xff);
-        if (last) return out;
+        *dst++ = static_cast<char>(v >> 16 & 0xff);
+        if (symbols >= 3) *dst++ = static_cast<char>(v >> 8 & 0xff);
+        if (symbols == 4) *dst++ = static_cast<char>(v & 0xff);
+        if (last) return finish();
     }
 }
 
