@@ -3,6 +3,8 @@
 # python3-xlrd and with catdoc's xls2csv, and prints the processor time of each and the ratios.
 # Usage: bench/xls/compare.sh [WORKBOOK]   (without one, a 60000-row sheet is made with xlwt,
 # or with Gnumeric's ssconvert when xlwt is missing)
+# With CALLGRIND=1 it also counts the instructions of each under valgrind, which a busy
+# machine does not disturb (takes a few minutes).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 build="${BUILD_DIR:-$root/build/xls-release}"
@@ -78,3 +80,19 @@ if shutil.which("xls2csv"):
 else:
     print("xls2csv          not available")
 PY
+
+if [[ "${CALLGRIND:-0}" == 1 ]] && command -v valgrind >/dev/null; then
+  count() {
+    local out; out=$(mktemp)
+    valgrind --tool=callgrind --callgrind-out-file="$out" "$@" >/dev/null 2>&1
+    grep '^summary:' "$out" | awk '{print $2}'
+    rm -f "$out"
+  }
+  ours=$(count "$build/tools/xlsdump/sorvani-xlsdump" "$book")
+  x2c=$(count xls2csv "$book")
+  xl=$(count /usr/bin/python3 -c 'import sys, xlrd
+b = xlrd.open_workbook(sys.argv[1]); s = b.sheet_by_index(0)
+rows = [s.row_values(r) for r in range(s.nrows)]' "$book")
+  awk -v o="$ours" -v c="$x2c" -v x="$xl" 'BEGIN {
+    printf "instructions: sorvani-xlsdump %d, xls2csv %d (%.2f times ours), python3-xlrd %d (%.1f times ours)\n", o, c, c / o, x, x / o }'
+fi
