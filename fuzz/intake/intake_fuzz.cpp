@@ -20,7 +20,8 @@ namespace {
 
 void checkIdentified(const xslt::MessageDetails& id) {
     // Identification hands these on as path segments of the verification-file tree.
-    for (std::string_view segment : {std::string_view(id.standard), std::string_view(id.messageType)}) {
+    for (std::string_view segment :
+         {std::string_view(id.standard), std::string_view(id.messageType)}) {
         if (segment.find('/') != std::string_view::npos || segment == "." || segment == "..")
             std::abort();
     }
