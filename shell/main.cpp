@@ -32,6 +32,12 @@ std::shared_ptr<window::Window> keptWindow;
 
 shell::CodeListsReady codeListsReady;
 
+// A sync task that still runs is abandoned: no static destructor may run under it.
+[[noreturn]] void endNormally() {
+    shell::flushLogs();
+    std::_Exit(0);
+}
+
 window::Options startOptions(const std::string& programFolder, bool debug) {
     window::Options options;
     options.appName = shell::AppName;
@@ -67,6 +73,8 @@ window::Options startOptions(const std::string& programFolder, bool debug) {
         }).detach();
         return std::nullopt;
     };
+    // The program ends with the window: the web engine's teardown is of no use then.
+    options.onEnd = [] { endNormally(); };
     return options;
 }
 
@@ -96,7 +104,5 @@ int main(int argc, char** argv) {
     if (auto failed = window::Start(startOptions(*programFolder, options.debug))) {
         shell::fatal(common::wrap("running bootstrap failed", *failed).text);
     }
-    // A sync task that still runs is abandoned: no static destructor may run under it.
-    shell::flushLogs();
-    std::_Exit(0);
+    endNormally();
 }

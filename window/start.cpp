@@ -70,6 +70,7 @@ common::Status Start(const Options& options) {
         if (auto failed = options.onWait(handles)) return failed;
     }
     QApplication::exec();
+    if (options.onEnd) options.onEnd();
     return std::nullopt;
 }
 

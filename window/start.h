@@ -44,6 +44,9 @@ struct Options {
     std::vector<WindowOptions> windows;
     // Called once on the GUI thread when the windows exist; an error fails the start.
     std::function<common::Status(const Windows&)> onWait;
+    // Called when the window has ended normally, before the window and the web engine are
+    // taken down; a program that ends here spares itself that teardown.
+    std::function<void()> onEnd;
 };
 
 // Blocks for the life of the window. No error when it closes or is ended by a signal; an
