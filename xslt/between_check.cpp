@@ -30,10 +30,12 @@ PeriodColumns findPeriodColumns(const CheckRows& rows, const BetweenCheck& betwe
     return columns;
 }
 
-// The date text found from the parent of `node` upwards; none when no ancestor gives one.
-std::optional<std::string> localDateText(const XPathStruct& local, xmlNodePtr node) {
+// The date text found from the parent of `node` (a node of `document`) upwards; none when no
+// ancestor gives one.
+std::optional<std::string> localDateText(XPathDocument& document, const XPathStruct& local,
+                                        xmlNodePtr node) {
     for (xmlNodePtr context = parentOf(node); context != nullptr; context = parentOf(context)) {
-        auto result = evaluateXPathNodeSet(local.Path, context);
+        auto result = document.evaluateNodeSet(local.Path, context);
         if (!result) continue;
         std::string text = result->text();
         if (!text.empty()) return text;
@@ -54,18 +56,21 @@ common::Status processBetweenCheck(const CheckRows& rows, const ConstraintCheck&
     if (between.checkLocalNode()) {
         // A primary check has no node to walk up from.
         if (node == nullptr) return std::nullopt;
-        std::optional<std::string> found = localDateText(*between.Local, node);
+        // A node was handed down, so the message was parsed.
+        auto& document = message.document();
+        if (!document) return std::nullopt;
+        std::optional<std::string> found = localDateText(*document, *between.Local, node);
         if (!found) return std::nullopt;
         dateText = std::move(*found);
     } else {
         if (!between.XPath) return std::nullopt;
-        const auto& document = message.document();
+        auto& document = message.document();
         if (!document) {
             // No date to check: the check passes, as the equals checks do.
             common::logLine("XML could not be parsed " + document.error().text);
             return std::nullopt;
         }
-        if (auto result = evaluateXPath(between.XPath->Path, document->documentNode())) {
+        if (auto result = document->evaluate(between.XPath->Path, document->documentNode())) {
             dateText = result->text();
         } else {
             common::logLine("XPath could not be queried " + result.error().text);

@@ -9,7 +9,7 @@
 
 namespace xslt {
 
-const common::Result<XPathDocument>& CheckedMessage::document() {
+common::Result<XPathDocument>& CheckedMessage::document() {
     if (!document_) document_.emplace(XPathDocument::parse(text_));
     return *document_;
 }

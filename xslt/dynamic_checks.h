@@ -26,15 +26,15 @@ bool contains(const std::vector<std::string>& list, std::string_view text);
 using CheckRows = std::vector<const CodeListRow*>;
 
 // What every check of one run reads: the checked text, parsed once when a check first needs
-// the tree (the tree is only read, so one parse serves every check), and the code-list table
-// as it stood when the run began.
+// the tree (the tree is only read, so one parse serves every check, and so do its XPath
+// context and compiled expressions), and the code-list table as it stood when the run began.
 class CheckedMessage {
 public:
     CheckedMessage(std::string_view text, std::shared_ptr<const CodeListTable> codeLists)
         : text_(text), codeLists_(std::move(codeLists)) {}
 
     // The tree, or the parser's error text.
-    const common::Result<XPathDocument>& document();
+    common::Result<XPathDocument>& document();
 
     // The rows of a loaded code list; none when it is not loaded or has no rows.
     std::optional<CheckRows> codeList(std::string_view name) const;

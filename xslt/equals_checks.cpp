@@ -62,12 +62,12 @@ common::Status processEqualsCheckCodeList(const CheckRows& rows, const Constrain
     const EqualCheck& equals = *check.Equals;
     size_t column = columnIndex(rows, equals.Column->Col);
 
-    const auto& document = message.document();
+    auto& document = message.document();
     if (!document) {
         common::logLine("XML could not be parsed for dynamic checks " + document.error().text);
         return std::nullopt;
     }
-    auto selected = evaluateXPathNodeSet(equals.XPath->Path, document->documentNode());
+    auto selected = document->evaluateNodeSet(equals.XPath->Path, document->documentNode());
     if (!selected) {
         common::logLine("XPath could not be queried " + selected.error().text);
         return std::nullopt;
@@ -94,14 +94,14 @@ common::Status processEqualsCheckAgainstNode(const ConstraintCheck& check,
     if (!check.Equals || !check.Equals->XPath) return std::nullopt;
     const XPathStruct& xpath = *check.Equals->XPath;
 
-    const auto& document = message.document();
+    auto& document = message.document();
     if (!document) {
         // Nothing to compare with: the check passes, as the check against a code list does.
         common::logLine("XML could not be parsed " + document.error().text);
         return std::nullopt;
     }
     std::string value;
-    if (auto result = evaluateXPath(xpath.Path, document->documentNode())) {
+    if (auto result = document->evaluate(xpath.Path, document->documentNode())) {
         value = result->text();
     } else {
         common::logLine("XPath could not be queried " + result.error().text);

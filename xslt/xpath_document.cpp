@@ -37,16 +37,34 @@ std::string takeString(xmlChar* text) {
 
 bool isXPathSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
-struct ContextFree {
-    void operator()(xmlXPathContextPtr context) const { xmlXPathFreeContext(context); }
-};
-struct CompFree {
-    void operator()(xmlXPathCompExprPtr comp) const { xmlXPathFreeCompExpr(comp); }
-};
-
 common::Error xpathError(const xmlError& error, std::string_view fallback) {
     std::string text = trimmedMessage(error.message);
     return common::Error{text.empty() ? std::string(fallback) : text};
+}
+
+xmlXPathContextPtr newXPathContext() {
+    xmlXPathContextPtr xpath = xmlXPathNewContext(nullptr);
+    if (xpath == nullptr) return nullptr;
+    xpath->error = keepQuiet;
+    xpath->opLimit = kXPathOperationLimit;
+    return xpath;
+}
+
+// Puts a context, fresh or used before, into the state of a fresh one over `node`'s document,
+// with `node` as the context node, so that no evaluation sees what an earlier one left.
+void prepareXPathContext(xmlXPathContextPtr xpath, xmlNodePtr node) {
+    xpath->doc = node->type == XML_NAMESPACE_DECL ? nullptr : node->doc;
+    xpath->node = node;
+    xpath->contextSize = -1;
+    xpath->proximityPosition = -1;
+    xpath->opCount = 0;
+    xpath->depth = 0;
+    xmlResetError(&xpath->lastError);
+}
+
+xmlXPathCompExprPtr compileXPath(xmlXPathContextPtr xpath, std::string_view expression) {
+    std::string source(expression);
+    return xmlXPathCtxtCompile(xpath, reinterpret_cast<const xmlChar*>(source.c_str()));
 }
 
 }  // namespace
@@ -92,22 +110,52 @@ std::string XPathResult::text() const {
 
 common::Result<XPathResult> evaluateXPath(std::string_view expression, xmlNodePtr context) {
     if (context == nullptr) return common::Error{"no context node"};
-    xmlDocPtr doc = context->type == XML_NAMESPACE_DECL ? nullptr : context->doc;
-    std::unique_ptr<xmlXPathContext, ContextFree> xpath(xmlXPathNewContext(doc));
+    std::unique_ptr<xmlXPathContext, decltype(&xmlXPathFreeContext)> xpath(newXPathContext(),
+                                                                          xmlXPathFreeContext);
     if (!xpath) return common::Error{"could not create an XPath context"};
-    xpath->error = keepQuiet;
-    xpath->opLimit = kXPathOperationLimit;
-    xpath->node = context;
-
-    std::string source(expression);
-    std::unique_ptr<xmlXPathCompExpr, CompFree> compiled(
-        xmlXPathCtxtCompile(xpath.get(), reinterpret_cast<const xmlChar*>(source.c_str())));
+    prepareXPathContext(xpath.get(), context);
+    std::unique_ptr<xmlXPathCompExpr, decltype(&xmlXPathFreeCompExpr)> compiled(
+        compileXPath(xpath.get(), expression), xmlXPathFreeCompExpr);
     if (!compiled) return xpathError(xpath->lastError, "invalid expression");
-    xpath->node = context;
-    xpath->opCount = 0;
+    prepareXPathContext(xpath.get(), context);
     xmlXPathObjectPtr object = xmlXPathCompiledEval(compiled.get(), xpath.get());
     if (object == nullptr) return xpathError(xpath->lastError, "evaluation failed");
     return XPathResult(object);
+}
+
+const common::Result<XPathDocument::Compiled>& XPathDocument::compiled(
+    std::string_view expression) {
+    auto found = compiled_.find(expression);
+    if (found != compiled_.end()) return found->second;
+    prepareXPathContext(xpath_.get(), documentNode());
+    Compiled made(compileXPath(xpath_.get(), expression));
+    common::Result<Compiled> entry = made ? common::Result<Compiled>(std::move(made))
+                                          : xpathError(xpath_->lastError, "invalid expression");
+    return compiled_.emplace(std::string(expression), std::move(entry)).first->second;
+}
+
+common::Result<XPathResult> XPathDocument::evaluate(std::string_view expression,
+                                                    xmlNodePtr context) {
+    if (context == nullptr) return common::Error{"no context node"};
+    if (!xpath_) {
+        xpath_.reset(newXPathContext());
+        if (!xpath_) return common::Error{"could not create an XPath context"};
+    }
+    const common::Result<Compiled>& expr = compiled(expression);
+    if (!expr) return expr.error();
+    prepareXPathContext(xpath_.get(), context);
+    xmlXPathObjectPtr object = xmlXPathCompiledEval(expr->get(), xpath_.get());
+    if (object == nullptr) return xpathError(xpath_->lastError, "evaluation failed");
+    return XPathResult(object);
+}
+
+common::Result<XPathResult> XPathDocument::evaluateNodeSet(std::string_view expression,
+                                                           xmlNodePtr context) {
+    auto result = evaluate(expression, context);
+    if (result && !result->isNodeSet()) {
+        return common::Error{"expression does not evaluate to a node set"};
+    }
+    return result;
 }
 
 common::Result<XPathResult> evaluateXPathNodeSet(std::string_view expression,

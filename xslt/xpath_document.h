@@ -4,6 +4,7 @@
 // matches only elements in no namespace. The caller holds the engine mutex.
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <span>
@@ -17,23 +18,6 @@
 
 namespace xslt {
 
-// A message parsed into a tree. Nothing outside the text is ever read: no DTD, no external
-// entity, no network.
-class XPathDocument {
-public:
-    static common::Result<XPathDocument> parse(std::string_view text);
-
-    // The document node above the root element.
-    xmlNodePtr documentNode() const { return reinterpret_cast<xmlNodePtr>(doc_.get()); }
-
-private:
-    struct Free {
-        void operator()(xmlDocPtr doc) const { xmlFreeDoc(doc); }
-    };
-    explicit XPathDocument(xmlDocPtr doc) : doc_(doc) {}
-    std::unique_ptr<xmlDoc, Free> doc_;
-};
-
 // The result of one evaluation: a node set (in document order), a text, a number or a truth
 // value. Nodes taken from it stay valid while it lives.
 class XPathResult {
@@ -45,12 +29,48 @@ public:
     std::string text() const;
 
 private:
+    friend class XPathDocument;
     friend common::Result<XPathResult> evaluateXPath(std::string_view, xmlNodePtr);
     struct Free {
         void operator()(xmlXPathObjectPtr object) const { xmlXPathFreeObject(object); }
     };
     explicit XPathResult(xmlXPathObjectPtr object) : object_(object) {}
     std::unique_ptr<xmlXPathObject, Free> object_;
+};
+
+// A message parsed into a tree. Nothing outside the text is ever read: no DTD, no external
+// entity, no network. Its evaluations share one XPath context, and each distinct expression
+// is compiled once for the document's lifetime, which is one run of the checks.
+class XPathDocument {
+public:
+    static common::Result<XPathDocument> parse(std::string_view text);
+
+    // The document node above the root element.
+    xmlNodePtr documentNode() const { return reinterpret_cast<xmlNodePtr>(doc_.get()); }
+
+    // As the free functions below, for a context node of this document.
+    common::Result<XPathResult> evaluate(std::string_view expression, xmlNodePtr context);
+    common::Result<XPathResult> evaluateNodeSet(std::string_view expression, xmlNodePtr context);
+
+private:
+    struct Free {
+        void operator()(xmlDocPtr doc) const { xmlFreeDoc(doc); }
+    };
+    struct ContextFree {
+        void operator()(xmlXPathContextPtr context) const { xmlXPathFreeContext(context); }
+    };
+    struct CompiledFree {
+        void operator()(xmlXPathCompExprPtr compiled) const { xmlXPathFreeCompExpr(compiled); }
+    };
+    using Compiled = std::unique_ptr<xmlXPathCompExpr, CompiledFree>;
+
+    explicit XPathDocument(xmlDocPtr doc) : doc_(doc) {}
+    // The compiled expression, or the compiler's error, made on first use.
+    const common::Result<Compiled>& compiled(std::string_view expression);
+
+    std::unique_ptr<xmlDoc, Free> doc_;
+    std::unique_ptr<xmlXPathContext, ContextFree> xpath_;
+    std::map<std::string, common::Result<Compiled>, std::less<>> compiled_;
 };
 
 // Compiles and evaluates `expression` with `context` as the context node.
