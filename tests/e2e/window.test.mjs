@@ -125,26 +125,51 @@ describe('the window', () => {
       .waitFor();
     await overlay().waitFor({ state: 'visible' });
 
+    // Notices close themselves after five seconds: what arrives is recorded as it comes.
+    await page.evaluate(() => {
+      window.noticeLog = [];
+      const strip = document.getElementById('notice-strip');
+      new MutationObserver((changes) => {
+        for (const change of changes) {
+          for (const notice of change.addedNodes) {
+            window.noticeLog.push({
+              text: notice.querySelector('.notice-text').textContent,
+              onTop: strip.firstChild === notice,
+              markup: notice.querySelector('.notice-text').children.length,
+            });
+          }
+        }
+      }).observe(strip, { childList: true });
+    });
     session.release();
     await page.locator('#notice-strip .notice', { hasText: 'Downloading completed!' }).waitFor();
     await overlay().waitFor({ state: 'hidden' });
 
-    // The service's notices follow as further messages, each on top of the earlier ones.
-    await page.locator('#notice-strip .notice', { hasText: 'vanavond' }).waitFor();
-    const texts = await notices().locator('.notice-text').allTextContents();
-    const completed = texts.indexOf('Downloading completed!');
-    const demo = texts.indexOf('Demo release service: all releases are test material.');
-    const markup = texts.indexOf(markupNotice);
-    assert.ok(markup >= 0 && markup < demo && demo < completed, JSON.stringify(texts));
-    // The markup is shown as text, not made into an element.
-    assert.equal(await notices().nth(markup).locator('b').count(), 0);
+    // The service's notices follow as further messages, each on top of the earlier ones,
+    // their markup shown as text.
+    await page.waitForFunction(() => window.noticeLog.length >= 3);
+    assert.deepEqual(await page.evaluate(() => window.noticeLog), [
+      { text: 'Downloading completed!', onTop: true, markup: 0 },
+      { text: 'Demo release service: all releases are test material.', onTop: true, markup: 0 },
+      { text: markupNotice, onTop: true, markup: 0 },
+    ]);
   });
 
-  test('a notice closes on its close icon', async () => {
-    const notice = page.locator('#notice-strip .notice', { hasText: 'vanavond' });
-    if (await notice.count() === 0) return; // Already gone after its five seconds.
-    await notice.locator('.notice-close').click();
-    await notice.waitFor({ state: 'detached' });
+  test('a notice closes on its close icon, or by itself after five seconds', async () => {
+    const shown = await page.evaluate(() => {
+      noticeStrip.info('Sluit mij');
+      noticeStrip.error('Verdwijn vanzelf');
+      return Date.now();
+    });
+    const closing = page.locator('#notice-strip .notice', { hasText: 'Sluit mij' });
+    await closing.locator('.notice-close').click();
+    await closing.waitFor({ state: 'detached' });
+
+    const lasting = page.locator('#notice-strip .notice-error', { hasText: 'Verdwijn vanzelf' });
+    assert.equal(await lasting.count(), 1);
+    await lasting.waitFor({ state: 'detached', timeout: 15000 });
+    const gone = await page.evaluate(() => Date.now());
+    assert.ok(gone - shown >= 5000, `closed after ${gone - shown} ms`);
   });
 
   test('a valid message: "Dit bericht is geldig!" and no table', async () => {
