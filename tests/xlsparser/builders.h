@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -50,8 +51,8 @@ struct Bytes {
 };
 
 inline void put16(std::vector<uint8_t>& b, size_t at, uint32_t x) {
-    b[at] = static_cast<uint8_t>(x);
-    b[at + 1] = static_cast<uint8_t>(x >> 8);
+    const uint8_t le[2] = {static_cast<uint8_t>(x), static_cast<uint8_t>(x >> 8)};
+    std::copy(le, le + 2, b.begin() + static_cast<std::ptrdiff_t>(at));
 }
 inline void put32(std::vector<uint8_t>& b, size_t at, uint32_t x) {
     put16(b, at, x & 0xFFFF);
@@ -62,14 +63,11 @@ inline void put32(std::vector<uint8_t>& b, size_t at, uint32_t x) {
 struct RawCfb {
     std::vector<uint8_t> bytes;
 
-    explicit RawCfb(size_t sectorCount) : bytes(512 + 512 * sectorCount, 0) {
-        const uint8_t sig[8] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
-        std::memcpy(bytes.data(), sig, 8);
-        put16(bytes, 24, 0x3E);
-        put16(bytes, 26, 3);
-        put16(bytes, 28, 0xFFFE);
-        put16(bytes, 30, 9);
-        put16(bytes, 32, 6);
+    explicit RawCfb(size_t sectorCount) {
+        // Signature, minor and major version, byte order, sector and mini-sector shifts.
+        bytes = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                 0,    0,    0,    0,    0,    0,    0x3E, 0, 3, 0, 0xFE, 0xFF, 9, 0, 6, 0};
+        bytes.resize(512 + 512 * sectorCount, 0);
         set(Cfat, 0);
         set(Dirstart, kEnd);
         set(Cutoff, 4096);
