@@ -28,6 +28,11 @@ TEST(WorkbookOpen, ContainerOutcomes) {
     ASSERT_FALSE(text.ok());
     EXPECT_EQ(text.error().text, "not an excel file");
 
+    for (const char* notAFile : {"/tmp", "/dev/null"}) {
+        auto refused = xls::Open(notAFile, "utf-16");
+        ASSERT_FALSE(refused.ok()) << notAFile;
+    }
+
     auto missing = xls::Open("/nonexistent/folder/list.xls", "utf-16");
     ASSERT_FALSE(missing.ok());
     EXPECT_NE(missing.error().text.find("/nonexistent/folder/list.xls"), std::string::npos);

@@ -17,7 +17,9 @@ std::string errnoText(int err) { return std::strerror(err); }
 }  // namespace
 
 common::Result<std::unique_ptr<FileSource>> FileSource::open(const std::string& path) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Non-blocking, so that a FIFO under the name cannot hold the open; only regular files
+    // are read.
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return common::Error{"open " + path + ": " + errnoText(errno)};
     struct stat st {};
     if (::fstat(fd, &st) != 0) {
@@ -28,6 +30,10 @@ common::Result<std::unique_ptr<FileSource>> FileSource::open(const std::string& 
     if (S_ISDIR(st.st_mode)) {
         ::close(fd);
         return common::Error{"read " + path + ": is a directory"};
+    }
+    if (!S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return common::Error{"read " + path + ": not a regular file"};
     }
     return std::unique_ptr<FileSource>(new FileSource(fd, static_cast<uint64_t>(st.st_size)));
 }
