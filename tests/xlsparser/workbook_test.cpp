@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdio>
 
 #include "workbook_helpers.h"
@@ -28,10 +31,17 @@ TEST(WorkbookOpen, ContainerOutcomes) {
     ASSERT_FALSE(text.ok());
     EXPECT_EQ(text.error().text, "not an excel file");
 
-    for (const char* notAFile : {"/tmp", "/dev/null"}) {
+    // A directory, a device and a FIFO (whose open would wait for a writer) are refused.
+    char dir[] = "/tmp/xlsfifoXXXXXX";
+    ASSERT_NE(::mkdtemp(dir), nullptr);
+    const std::string fifo = std::string(dir) + "/list.xls";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::string& notAFile : {std::string(dir), std::string("/dev/null"), fifo}) {
         auto refused = xls::Open(notAFile, "utf-16");
-        ASSERT_FALSE(refused.ok()) << notAFile;
+        EXPECT_FALSE(refused.ok()) << notAFile;
     }
+    ::unlink(fifo.c_str());
+    ::rmdir(dir);
 
     auto missing = xls::Open("/nonexistent/folder/list.xls", "utf-16");
     ASSERT_FALSE(missing.ok());
