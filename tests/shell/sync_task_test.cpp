@@ -176,18 +176,35 @@ TEST_F(SyncTask, FailedNoticesEndTheTaskInSilence) {
 }
 
 TEST_F(SyncTask, SendsThatFailAreLoggedWithTheirContexts) {
-    startService({"a notice"});
-    service_->setFault(Endpoint::CodeLists, Fault::HtmlError500);
-    window::TaskGroup tasks;
-    window::Window gone(tasks);  // never attached: every send fails
-    run(gone);
-    const std::string text = log();
-    for (const char* entry : {"[error] [app_name=sync-test] sending download.start event failed: the window is gone",
-                              "[error] [app_name=sync-test] sending download.error failed event failed: the window is gone",
-                              "[error] [app_name=sync-test] sending downloading.done completed event failed: the window is gone"}) {
-        EXPECT_NE(text.find(entry), std::string::npos) << entry << "\n" << text;
+    const fs::path oneStandard = scratch_.path() / "one-standard";
+    fs::create_directories(oneStandard / "bin");
+    fs::copy(sorvani_test::programDir() + "/bin/iwmo", oneStandard / "bin/iwmo", fs::copy_options::recursive);
+    struct Case {
+        std::string fixture;
+        std::vector<std::string> contexts;
+    } cases[] = {
+        {sorvani_test::programDir(),
+         {"sending download.start event failed", "sending download.error failed event failed",
+          "sending downloading.done completed event failed"}},
+        // Releases of one standard only: the listing fails.
+        {oneStandard.string(), {"sending download.error indexing failed event failed"}},
+    };
+    for (const Case& c : cases) {
+        fs::remove_all(program_);
+        fs::create_directories(program_);
+        startService({"a notice"}, c.fixture);
+        service_->setFault(Endpoint::CodeLists, Fault::HtmlError500);
+        window::TaskGroup tasks;
+        window::Window gone(tasks);  // never attached: every send fails
+        run(gone);
+        const std::string text = log();
+        for (const std::string& context : c.contexts) {
+            EXPECT_NE(text.find("[error] [app_name=sync-test] " + context + ": the window is gone"), std::string::npos)
+                << context << "\n" << text;
+        }
+        EXPECT_EQ(text.find("a notice"), std::string::npos) << "a failed notice is not logged";
+        service_.reset();
     }
-    EXPECT_EQ(text.find("a notice"), std::string::npos) << "a failed notice is not logged";
 }
 
 }  // namespace
