@@ -1,11 +1,15 @@
 // OP192: the decoded upload as a whole must be UTF-8 and must not begin with a byte-order mark.
 #include "common/base64.h"
 #include "common/utf8.h"
+#include "xslt/ascii_run.h"
 #include "xslt/intake.h"
 
 namespace xslt {
 
-bool checkUTF8(std::string_view decoded) { return common::isValidUtf8(decoded); }
+bool checkUTF8(std::string_view decoded) {
+    // An ASCII prefix is valid and ends on a character boundary.
+    return common::isValidUtf8(decoded.substr(asciiRunEnd(decoded, 0)));
+}
 
 common::Status checkBOM(std::string_view decoded) {
     if (decoded.substr(0, 3) == "\xEF\xBB\xBF")

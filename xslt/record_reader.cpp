@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "common/utf8.h"
+#include "xslt/ascii_run.h"
 
 namespace xslt {
 namespace {
@@ -24,11 +25,7 @@ struct Sanitized {
 Sanitized sanitize(std::string_view xml) {
     Sanitized out;
     size_t pos = 0;
-    while (pos < xml.size()) {
-        if (static_cast<unsigned char>(xml[pos]) < 0x80) {
-            ++pos;
-            continue;
-        }
+    while ((pos = asciiRunEnd(xml, pos)) < xml.size()) {
         size_t length = common::utf8SequenceLength(xml, pos);
         if (length != 0) {
             pos += length;
