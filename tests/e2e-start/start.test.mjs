@@ -12,14 +12,8 @@ import net from 'node:net';
 import os from 'node:os';
 import path from 'node:path';
 import readline from 'node:readline';
+import { createRequire } from 'node:module';
 import { test } from 'node:test';
-
-let chromium;
-try {
-  ({ chromium } = await import('playwright-core'));
-} catch {
-  throw new Error('playwright-core is missing: run "npm ci" in tests/e2e-start');
-}
 
 function required(name) {
   const value = process.env[name];
@@ -28,6 +22,21 @@ function required(name) {
 }
 
 const sourceDir = required('SORVANI_SOURCE_DIR');
+
+// This folder's own playwright-core ("npm ci" here); until that ran, the same pinned version
+// that the pages' tools install serves as well.
+function loadPlaywright() {
+  for (const manifest of [path.join(sourceDir, 'tests', 'e2e-start', 'package.json'),
+    path.join(sourceDir, 'resources', 'web', 'package.json')]) {
+    try {
+      return createRequire(manifest)('playwright-core');
+    } catch {
+      // try the next one
+    }
+  }
+  throw new Error('playwright-core is missing: run "npm ci" in tests/e2e-start');
+}
+const { chromium } = loadPlaywright();
 const fixtures = path.join(sourceDir, 'tests', 'fixtures');
 
 function freePort() {
