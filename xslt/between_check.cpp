@@ -37,7 +37,7 @@ std::optional<std::string> localDateText(XPathDocument& document, const XPathStr
     for (xmlNodePtr context = parentOf(node); context != nullptr; context = parentOf(context)) {
         auto result = document.evaluateNodeSet(local.Path, context);
         if (!result) continue;
-        std::string text = result->text();
+        std::string text = (*result)->text();
         if (!text.empty()) return text;
     }
     return std::nullopt;
@@ -71,7 +71,7 @@ common::Status processBetweenCheck(const CheckRows& rows, const ConstraintCheck&
             return std::nullopt;
         }
         if (auto result = document->evaluate(between.XPath->Path, document->documentNode())) {
-            dateText = result->text();
+            dateText = (*result)->text();
         } else {
             common::logLine("XPath could not be queried " + result.error().text);
         }

@@ -72,7 +72,8 @@ common::Status processEqualsCheckCodeList(const CheckRows& rows, const Constrain
         common::logLine("XPath could not be queried " + selected.error().text);
         return std::nullopt;
     }
-    std::string value = selected->text();
+    const XPathResult& set = **selected;
+    std::string value = set.text();
     if (value.empty()) return std::nullopt;
 
     auto matched = matchingRows(rows, *equals.XPath, column, value);
@@ -83,7 +84,7 @@ common::Status processEqualsCheckCodeList(const CheckRows& rows, const Constrain
     handedOn.reserve(matched->size() + 1);
     if (!rows.empty()) handedOn.push_back(rows.front());
     handedOn.insert(handedOn.end(), matched->begin(), matched->end());
-    for (xmlNodePtr node : selected->nodes()) {
+    for (xmlNodePtr node : set.nodes()) {
         if (auto error = runSecundaryChecks(check, message, handedOn, node)) return error;
     }
     return std::nullopt;
@@ -102,7 +103,7 @@ common::Status processEqualsCheckAgainstNode(const ConstraintCheck& check,
     }
     std::string value;
     if (auto result = document->evaluate(xpath.Path, document->documentNode())) {
-        value = result->text();
+        value = (*result)->text();
     } else {
         common::logLine("XPath could not be queried " + result.error().text);
     }

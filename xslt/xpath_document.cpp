@@ -134,9 +134,8 @@ const common::Result<XPathDocument::Compiled>& XPathDocument::compiled(
     return compiled_.emplace(std::string(expression), std::move(entry)).first->second;
 }
 
-common::Result<XPathResult> XPathDocument::evaluate(std::string_view expression,
-                                                    xmlNodePtr context) {
-    if (context == nullptr) return common::Error{"no context node"};
+common::Result<XPathResult> XPathDocument::evaluateAnew(std::string_view expression,
+                                                        xmlNodePtr context) {
     if (!xpath_) {
         xpath_.reset(newXPathContext());
         if (!xpath_) return common::Error{"could not create an XPath context"};
@@ -149,10 +148,31 @@ common::Result<XPathResult> XPathDocument::evaluate(std::string_view expression,
     return XPathResult(object);
 }
 
-common::Result<XPathResult> XPathDocument::evaluateNodeSet(std::string_view expression,
+common::Result<const XPathResult*> XPathDocument::evaluate(std::string_view expression,
                                                            xmlNodePtr context) {
+    if (context == nullptr) return common::Error{"no context node"};
+    if (context->type == XML_NAMESPACE_DECL) {
+        // A namespace node is a copy owned by the result that holds it, not by the tree: its
+        // address does not name it for longer than that result lives.
+        auto& uncached = uncachedResults_.emplace_back(evaluateAnew(expression, context));
+        if (!uncached) return uncached.error();
+        return &*uncached;
+    }
+    auto& byExpression = results_[context];
+    auto found = byExpression.find(expression);
+    if (found == byExpression.end()) {
+        found = byExpression
+                    .emplace(std::string(expression), evaluateAnew(expression, context))
+                    .first;
+    }
+    if (!found->second) return found->second.error();
+    return &*found->second;
+}
+
+common::Result<const XPathResult*> XPathDocument::evaluateNodeSet(std::string_view expression,
+                                                                  xmlNodePtr context) {
     auto result = evaluate(expression, context);
-    if (result && !result->isNodeSet()) {
+    if (result && !(*result)->isNodeSet()) {
         return common::Error{"expression does not evaluate to a node set"};
     }
     return result;

@@ -4,6 +4,7 @@
 // matches only elements in no namespace. The caller holds the engine mutex.
 
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <memory>
 #include <optional>
@@ -39,8 +40,11 @@ private:
 };
 
 // A message parsed into a tree. Nothing outside the text is ever read: no DTD, no external
-// entity, no network. Its evaluations share one XPath context, and each distinct expression
-// is compiled once for the document's lifetime, which is one run of the checks.
+// entity, no network. The tree is never changed, so an expression evaluated from a node
+// always gives the same result: each expression is compiled once and evaluated once per
+// context node for the document's lifetime, which is one run of the checks (a check that runs
+// for every node of a set asks the same question of the whole message each time), and all
+// evaluations share one XPath context.
 class XPathDocument {
 public:
     static common::Result<XPathDocument> parse(std::string_view text);
@@ -48,9 +52,11 @@ public:
     // The document node above the root element.
     xmlNodePtr documentNode() const { return reinterpret_cast<xmlNodePtr>(doc_.get()); }
 
-    // As the free functions below, for a context node of this document.
-    common::Result<XPathResult> evaluate(std::string_view expression, xmlNodePtr context);
-    common::Result<XPathResult> evaluateNodeSet(std::string_view expression, xmlNodePtr context);
+    // As the free functions below, for a context node of this document. The result stays
+    // valid, and unchanged, as long as the document.
+    common::Result<const XPathResult*> evaluate(std::string_view expression, xmlNodePtr context);
+    common::Result<const XPathResult*> evaluateNodeSet(std::string_view expression,
+                                                       xmlNodePtr context);
 
 private:
     struct Free {
@@ -67,10 +73,13 @@ private:
     explicit XPathDocument(xmlDocPtr doc) : doc_(doc) {}
     // The compiled expression, or the compiler's error, made on first use.
     const common::Result<Compiled>& compiled(std::string_view expression);
+    common::Result<XPathResult> evaluateAnew(std::string_view expression, xmlNodePtr context);
 
     std::unique_ptr<xmlDoc, Free> doc_;
     std::unique_ptr<xmlXPathContext, ContextFree> xpath_;
     std::map<std::string, common::Result<Compiled>, std::less<>> compiled_;
+    std::map<xmlNodePtr, std::map<std::string, common::Result<XPathResult>, std::less<>>> results_;
+    std::deque<common::Result<XPathResult>> uncachedResults_;
 };
 
 // Compiles and evaluates `expression` with `context` as the context node.

@@ -4,15 +4,21 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 namespace {
 
 // What a check reads of a result: its text, its node count, or the error text.
+std::string outcome(const xslt::XPathResult& result) {
+    return result.text() + " #" + std::to_string(result.nodes().size());
+}
 std::string outcome(const common::Result<xslt::XPathResult>& result) {
-    if (!result) return "error: " + result.error().text;
-    return result->text() + " #" + std::to_string(result->nodes().size());
+    return result ? outcome(*result) : "error: " + result.error().text;
+}
+std::string outcome(const common::Result<const xslt::XPathResult*>& result) {
+    return result ? outcome(**result) : "error: " + result.error().text;
 }
 
 TEST(XPathDocument, SharedContextGivesWhatAFreshOneGives) {
@@ -52,6 +58,23 @@ TEST(XPathDocument, NodeSetEvaluationRefusesOtherKindsEachTime) {
         EXPECT_FALSE(doc->evaluateNodeSet("//a[", doc->documentNode()).ok());
         EXPECT_FALSE(doc->evaluate("//a", nullptr).ok());
     }
+}
+
+TEST(XPathDocument, NamespaceNodesAsContextGiveTheirOwnResults) {
+    auto doc = xslt::XPathDocument::parse(
+        "<r xmlns:a=\"urn:a\" xmlns:b=\"urn:b\"><e/></r>");
+    ASSERT_TRUE(doc.ok());
+    auto set = doc->evaluateNodeSet("/r/e/namespace::*[name() != 'xml']", doc->documentNode());
+    ASSERT_TRUE(set.ok());
+    std::vector<std::string> seen;
+    for (xmlNodePtr ns : (*set)->nodes()) {
+        auto value = doc->evaluate("string(.)", ns);
+        ASSERT_TRUE(value.ok());
+        seen.push_back((*value)->text());
+        EXPECT_EQ(outcome(doc->evaluate("..", ns)), outcome(xslt::evaluateXPath("..", ns)));
+    }
+    std::sort(seen.begin(), seen.end());
+    EXPECT_EQ(seen, (std::vector<std::string>{"urn:a", "urn:b"}));
 }
 
 }  // namespace
