@@ -1,7 +1,7 @@
 // Paths into the verification-file tree.
-#include <algorithm>
-#include <filesystem>
-#include <vector>
+#include <dirent.h>
+
+#include <memory>
 
 #include "common/log.h"
 #include "common/path.h"
@@ -9,25 +9,29 @@
 #include "xslt/intake.h"
 
 namespace xslt {
+namespace {
+
+struct FolderClose {
+    void operator()(DIR* folder) const { closedir(folder); }
+};
+
+}  // namespace
 
 std::string getXSDVersion(std::string_view iStandard, std::string_view namespaceDotSeperated) {
     std::string folder = common::joinPath({root(), "bin", iStandard, namespaceDotSeperated, "XSD"});
-    if (folder.empty()) folder = ".";
-    std::error_code error;
-    std::filesystem::directory_iterator entries(folder, error);
-    if (error) {
+    std::unique_ptr<DIR, FolderClose> entries(opendir(folder.empty() ? "." : folder.c_str()));
+    if (!entries) {
         common::logLine(
             "No verification files found for this release, may need to update release files");
         return {};
     }
-    // The first name in byte order, whatever the order the file system lists them in.
+    // The first name in byte order, whatever the order the file system lists them in. A
+    // listing that breaks off keeps what it gave.
     std::string first;
-    bool any = false;
-    for (auto it = entries; it != std::filesystem::directory_iterator(); it.increment(error)) {
-        if (error) break;
-        std::string name = it->path().filename().string();
-        if (!any || name < first) first = std::move(name);
-        any = true;
+    while (const dirent* entry = readdir(entries.get())) {
+        std::string_view name(entry->d_name);
+        if (name == "." || name == "..") continue;
+        if (first.empty() || name < first) first = entry->d_name;
     }
     return first;
 }
