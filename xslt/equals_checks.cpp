@@ -72,7 +72,7 @@ common::Status processEqualsCheckCodeList(const CheckRows& rows, const Constrain
         common::logLine("XPath could not be queried " + selected.error().text);
         return std::nullopt;
     }
-    const XPathResult& set = **selected;
+    const XPathResult& set = **selected;  // held by `selected` through the loop below
     std::string value = set.text();
     if (value.empty()) return std::nullopt;
 

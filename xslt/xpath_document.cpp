@@ -18,6 +18,9 @@ namespace {
 // instead of running for hours over a large message.
 constexpr unsigned long kXPathOperationLimit = 20'000'000;
 
+// Results from nodes other than the document node are kept up to this many nodes.
+constexpr size_t kKeptNodesBound = 16;
+
 std::string trimmedMessage(const char* message) {
     std::string text = message != nullptr ? message : "";
     while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
@@ -148,29 +151,33 @@ common::Result<XPathResult> XPathDocument::evaluateAnew(std::string_view express
     return XPathResult(object);
 }
 
-common::Result<const XPathResult*> XPathDocument::evaluate(std::string_view expression,
-                                                           xmlNodePtr context) {
+common::Result<XPathDocument::Shared> XPathDocument::evaluate(std::string_view expression,
+                                                              xmlNodePtr context) {
     if (context == nullptr) return common::Error{"no context node"};
-    if (context->type == XML_NAMESPACE_DECL) {
-        // A namespace node is a copy owned by the result that holds it, not by the tree: its
-        // address does not name it for longer than that result lives.
-        auto& uncached = uncachedResults_.emplace_back(evaluateAnew(expression, context));
-        if (!uncached) return uncached.error();
-        return &*uncached;
+    // A namespace node is a copy owned by the result that holds it, not by the tree: its
+    // address does not name it for longer than that result lives.
+    const bool keyed = context->type != XML_NAMESPACE_DECL;
+    if (keyed) {
+        auto byNode = results_.find(context);
+        if (byNode != results_.end()) {
+            auto found = byNode->second.find(expression);
+            if (found != byNode->second.end()) return found->second;
+        }
     }
-    auto& byExpression = results_[context];
-    auto found = byExpression.find(expression);
-    if (found == byExpression.end()) {
-        found = byExpression
-                    .emplace(std::string(expression), evaluateAnew(expression, context))
-                    .first;
+    common::Result<Shared> result = [&]() -> common::Result<Shared> {
+        auto fresh = evaluateAnew(expression, context);
+        if (!fresh) return fresh.error();
+        return std::make_shared<const XPathResult>(std::move(*fresh));
+    }();
+    if (keyed &&
+        (context == documentNode() || !result || (*result)->nodes().size() <= kKeptNodesBound)) {
+        results_[context].emplace(std::string(expression), result);
     }
-    if (!found->second) return found->second.error();
-    return &*found->second;
+    return result;
 }
 
-common::Result<const XPathResult*> XPathDocument::evaluateNodeSet(std::string_view expression,
-                                                                  xmlNodePtr context) {
+common::Result<XPathDocument::Shared> XPathDocument::evaluateNodeSet(std::string_view expression,
+                                                                     xmlNodePtr context) {
     auto result = evaluate(expression, context);
     if (result && !(*result)->isNodeSet()) {
         return common::Error{"expression does not evaluate to a node set"};

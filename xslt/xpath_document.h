@@ -4,7 +4,6 @@
 // matches only elements in no namespace. The caller holds the engine mutex.
 
 #include <cstdint>
-#include <deque>
 #include <map>
 #include <memory>
 #include <optional>
@@ -41,10 +40,12 @@ private:
 
 // A message parsed into a tree. Nothing outside the text is ever read: no DTD, no external
 // entity, no network. The tree is never changed, so an expression evaluated from a node
-// always gives the same result: each expression is compiled once and evaluated once per
-// context node for the document's lifetime, which is one run of the checks (a check that runs
-// for every node of a set asks the same question of the whole message each time), and all
-// evaluations share one XPath context.
+// always gives the same result. For the document's lifetime, which is one run of the checks,
+// each expression is compiled once, all evaluations share one XPath context, and results are
+// kept for the next time the same question is asked: always from the document node (a check
+// that runs for every node of a set asks the same question of the whole message each time),
+// and from other nodes when the result is small, so that what is kept stays in proportion to
+// the work already done.
 class XPathDocument {
 public:
     static common::Result<XPathDocument> parse(std::string_view text);
@@ -52,11 +53,11 @@ public:
     // The document node above the root element.
     xmlNodePtr documentNode() const { return reinterpret_cast<xmlNodePtr>(doc_.get()); }
 
-    // As the free functions below, for a context node of this document. The result stays
-    // valid, and unchanged, as long as the document.
-    common::Result<const XPathResult*> evaluate(std::string_view expression, xmlNodePtr context);
-    common::Result<const XPathResult*> evaluateNodeSet(std::string_view expression,
-                                                       xmlNodePtr context);
+    // As the free functions below, for a context node of this document. The result and its
+    // nodes stay valid as long as the caller holds it and the document lives.
+    using Shared = std::shared_ptr<const XPathResult>;
+    common::Result<Shared> evaluate(std::string_view expression, xmlNodePtr context);
+    common::Result<Shared> evaluateNodeSet(std::string_view expression, xmlNodePtr context);
 
 private:
     struct Free {
@@ -78,8 +79,7 @@ private:
     std::unique_ptr<xmlDoc, Free> doc_;
     std::unique_ptr<xmlXPathContext, ContextFree> xpath_;
     std::map<std::string, common::Result<Compiled>, std::less<>> compiled_;
-    std::map<xmlNodePtr, std::map<std::string, common::Result<XPathResult>, std::less<>>> results_;
-    std::deque<common::Result<XPathResult>> uncachedResults_;
+    std::map<xmlNodePtr, std::map<std::string, common::Result<Shared>, std::less<>>> results_;
 };
 
 // Compiles and evaluates `expression` with `context` as the context node.

@@ -17,7 +17,7 @@ std::string outcome(const xslt::XPathResult& result) {
 std::string outcome(const common::Result<xslt::XPathResult>& result) {
     return result ? outcome(*result) : "error: " + result.error().text;
 }
-std::string outcome(const common::Result<const xslt::XPathResult*>& result) {
+std::string outcome(const common::Result<xslt::XPathDocument::Shared>& result) {
     return result ? outcome(**result) : "error: " + result.error().text;
 }
 
