@@ -15,6 +15,10 @@ void appendUnicodeEscape(std::string& out, unsigned value) {
     out += kHex[value & 0xF];
 }
 
+constexpr bool needsNoEscape(uint8_t b) {
+    return b >= 0x20 && b < 0x80 && b != '"' && b != '\\' && b != '<' && b != '>' && b != '&';
+}
+
 }  // namespace
 
 void appendJsonString(std::string& out, std::string_view text) {
@@ -22,6 +26,14 @@ void appendJsonString(std::string& out, std::string_view text) {
     out += '"';
     size_t pos = 0;
     while (pos < text.size()) {
+        // Plain printable ASCII is the bulk of every text: copy such runs whole.
+        size_t run = pos;
+        while (run < text.size() && needsNoEscape(static_cast<uint8_t>(text[run]))) ++run;
+        if (run > pos) {
+            out.append(text.substr(pos, run - pos));
+            pos = run;
+            if (pos == text.size()) break;
+        }
         auto b = static_cast<uint8_t>(text[pos]);
         if (b < 0x80) {
             switch (b) {
