@@ -139,4 +139,111 @@ TEST(Sheet, MalformedRecordsReadNothingOutsideThemselves) {
     }
 }
 
+Bytes mulblank(uint16_t row, uint16_t first, uint16_t last, size_t xfs) {
+    Bytes b;
+    b.u16(row).u16(first);
+    for (size_t i = 0; i < xfs; ++i) b.u16(0);
+    return record(0x00BE, b.u16(last));
+}
+
+// Integer RK words: each value v is stored as (v << 2) | 2.
+Bytes mulrk(uint16_t row, uint16_t first, uint16_t last, const std::vector<uint32_t>& values) {
+    Bytes b;
+    b.u16(row).u16(first);
+    for (uint32_t v : values) b.u16(0).u32((v << 2) | 2);
+    return record(0x00BD, b.u16(last));
+}
+
+// Column text by its plain definition: the cell filed at c, else the first cell in order
+// of first column whose span holds c.
+std::string textByScan(const xls::Row& row, const xls::WorkBook& wb, uint16_t c) {
+    for (const auto& [first, cell] : row.cols()) {
+        if (first == c) return xls::textAt(cell, wb, 0);
+    }
+    for (const auto& [first, cell] : row.cols()) {
+        if (first <= c && c <= xls::LastCol(cell)) return xls::textAt(cell, wb, size_t{c} - first);
+    }
+    return {};
+}
+
+TEST(Sheet, OverlappingSpansAnswerByTheirFirstColumn) {
+    OneSheet s({xfRecord(0)},
+               {rowRecord(0, 0, 22),
+                mulblank(0, 0, 3, 4),                   // 0 ... 3, all empty
+                mulrk(0, 2, 6, {12, 13, 14, 15, 16}),   // 2 ... 6, under the blanks at 2 and 3
+                labelRecord(0, 5, "L"),
+                mulrk(0, 8, 12, {99}),                  // 8 ... 12 with one entry only
+                urlLink(0, 0, 4, 9, u"d", u"u"),        // 4 ... 9, reaches past the MULRK at 8
+                urlLink(0, 0, 10, 11, u"e", u"v"),      // 10 ... 11, behind the MULRK at 8
+                urlLink(0, 0, 14, 13, u"", u"w"),       // backwards: its first column only
+                labelRecord(0, 20, "end")});
+    const std::vector<std::string> expected = {
+        "", "", "12", "", "d(u)", "L", "16", "d(u)", "99", "d(u)", "e(v)",
+        "", "", "", "", "", "", "", "", "", "end", ""};
+    EXPECT_EQ(columns(s.sheet, 0, 22), expected);
+
+    const xls::Row* row = s.sheet->Row(0);
+    ASSERT_NE(row, nullptr);
+    for (uint16_t c = 0; c < 40; ++c) EXPECT_EQ(row->Col(c), textByScan(*row, *s.wb, c)) << c;
+}
+
+TEST(Sheet, SpansOfManyRowsAgreeWithAPlainScan) {
+    // Rows of spans that nest, overlap and run backwards, each read against the plain scan.
+    std::vector<Bytes> records;
+    uint32_t seed = 7;
+    auto next = [&seed](uint32_t bound) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) % bound;
+    };
+    for (uint16_t r = 0; r < 40; ++r) {
+        for (int k = 0; k < 12; ++k) {
+            const auto first = static_cast<uint16_t>(next(60));
+            const auto last = static_cast<uint16_t>(first + next(30) - 5);
+            switch (next(4)) {
+                case 0:
+                    records.push_back(mulrk(r, first, last, {next(1000), next(1000), next(1000)}));
+                    break;
+                case 1:
+                    records.push_back(urlLink(r, r, first, last, u"t", u"u" + std::u16string(1, static_cast<char16_t>(u'0' + k))));
+                    break;
+                case 2:
+                    records.push_back(mulblank(r, first, last, 2));
+                    break;
+                default:
+                    records.push_back(rkRecord(r, first, 0, (next(1000) << 2) | 2));
+                    break;
+            }
+        }
+    }
+    OneSheet s({xfRecord(0)}, records);
+    for (int r = 0; r < 40; ++r) {
+        const xls::Row* row = s.sheet->Row(r);
+        ASSERT_NE(row, nullptr) << r;
+        for (uint16_t c = 0; c < 100; ++c) {
+            EXPECT_EQ(row->Col(c), textByScan(*row, *s.wb, c)) << "row " << r << " column " << c;
+        }
+    }
+}
+
+TEST(Sheet, RowOfManyCellsIsReadColumnByColumnInLittleTime) {
+    // 32768 one-column cells at the even columns of a row that claims every column: the odd
+    // columns are each answered by a search among the cells, not a walk over them.
+    std::vector<Bytes> records = {rowRecord(0, 0, 65535)};
+    for (uint32_t c = 0; c < 65536; c += 2) {
+        records.push_back(rkRecord(0, static_cast<uint16_t>(c), 0, (c << 2) | 2));
+    }
+    OneSheet s({xfRecord(0)}, records);
+    const xls::Row* row = s.sheet->Row(0);
+    ASSERT_NE(row, nullptr);
+    ASSERT_EQ(row->cols().size(), 32768u);
+    size_t mismatches = 0;
+    for (int c = 0; c < row->LastCol(); ++c) {
+        const std::string expected = c % 2 == 0 ? std::to_string(c) : "";
+        if (row->Col(c) != expected) ++mismatches;
+    }
+    EXPECT_EQ(mismatches, 0u);
+    EXPECT_EQ(row->Col(65534), "65534");
+    EXPECT_EQ(row->Col(65535), "");
+}
+
 }  // namespace

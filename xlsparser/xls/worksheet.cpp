@@ -58,6 +58,8 @@ std::string Row::Col(int i) const {
     auto at = std::lower_bound(cols_.begin(), cols_.end(), c,
                                [](const auto& entry, uint16_t col) { return entry.first < col; });
     if (at != cols_.end() && at->first == c) return textAt(at->second, *wb_, 0);
+    // Every cell before the first one that reaches c ends short of it; that one spans c when
+    // it starts at or before c, and when it starts after c so do all cells behind it.
     for (const auto& [first, cell] : cols_) {
         if (first > c) break;
         if (xls::FirstCol(cell) <= c && c <= xls::LastCol(cell)) {
@@ -65,6 +67,16 @@ std::string Row::Col(int i) const {
         }
     }
     return {};
+}
+
+void Row::indexSpans() {
+    reach_.clear();
+    reach_.reserve(cols_.size());
+    uint16_t furthest = 0;
+    for (const auto& entry : cols_) {
+        furthest = std::max(furthest, xls::LastCol(entry.second));
+        reach_.push_back(furthest);
+    }
 }
 
 void Row::file(uint16_t firstCol, Cell cell) {
@@ -139,6 +151,7 @@ void WorkSheet::parse(ole2::StreamReader& stream) {
         const ole2::ReadResult b = stream.readFull(body);
         handle(id, std::span<const uint8_t>(body.data(), b.count));
     }
+    for (xls::Row& row : rows_) row.indexSpans();
     parsed_ = true;
 }
 

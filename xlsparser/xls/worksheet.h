@@ -43,7 +43,8 @@ public:
     // Last column plus one, from the ROW record (0 for a row known only through its cells).
     int LastCol() const { return info_.Lcell; }
     int FirstCol() const { return info_.Fcell; }
-    // Text of column i: the cell filed at i, else a cell whose columns span i, else "".
+    // Text of column i: the cell filed at i, else the first cell (by first column) whose
+    // columns span i, else "".
     std::string Col(int i) const;
 
     const rowInfo& info() const { return info_; }
@@ -53,10 +54,16 @@ public:
 private:
     friend class WorkSheet;
     void file(uint16_t firstCol, Cell cell);
+    // Builds reach_ once the row's cells are all filed.
+    void indexSpans();
 
     const WorkBook* wb_ = nullptr;
     rowInfo info_;
     std::vector<std::pair<uint16_t, Cell>> cols_;
+    // reach_[k]: the furthest last column among cols_[0 ... k]. It never falls, so the first
+    // cell whose span can reach a column is found by binary search rather than a scan, which
+    // a row of thousands of cells would make quadratic over its columns.
+    std::vector<uint16_t> reach_;
 };
 
 class WorkSheet {
