@@ -22,7 +22,7 @@ describe('the parsexsd reply', () => {
   });
 
   for (const [what, payload, error] of [
-    ['an error reply', 'json: cannot unmarshal number into Go value of type string', failedRequest + 'json: cannot unmarshal number into Go value of type string'],
+    ['an error reply', 'payload is not a JSON text', failedRequest + 'payload is not a JSON text'],
     ['an unidentified message', { base: '', target: '' }, unidentifiedMessage],
     ['a missing schema file', { base, target: '""\n' }, missingSchema],
     ['a missing basis schema', { base: '""\n', target }, missingSchema],
