@@ -204,7 +204,8 @@ TEST(Sheet, SpansOfManyRowsAgreeWithAPlainScan) {
                     records.push_back(mulrk(r, first, last, {next(1000), next(1000), next(1000)}));
                     break;
                 case 1:
-                    records.push_back(urlLink(r, r, first, last, u"t", u"u" + std::u16string(1, static_cast<char16_t>(u'0' + k))));
+                    records.push_back(urlLink(r, r, first, last, u"t",
+                                              std::u16string(1, static_cast<char16_t>(u'a' + k))));
                     break;
                 case 2:
                     records.push_back(mulblank(r, first, last, 2));

@@ -60,13 +60,11 @@ std::string Row::Col(int i) const {
     if (at != cols_.end() && at->first == c) return textAt(at->second, *wb_, 0);
     // Every cell before the first one that reaches c ends short of it; that one spans c when
     // it starts at or before c, and when it starts after c so do all cells behind it.
-    for (const auto& [first, cell] : cols_) {
-        if (first > c) break;
-        if (xls::FirstCol(cell) <= c && c <= xls::LastCol(cell)) {
-            return textAt(cell, *wb_, size_t{c} - xls::FirstCol(cell));
-        }
-    }
-    return {};
+    auto reach = std::lower_bound(reach_.begin(), reach_.end(), c);
+    if (reach == reach_.end()) return {};
+    const auto& [first, cell] = cols_[static_cast<size_t>(reach - reach_.begin())];
+    if (first > c) return {};
+    return textAt(cell, *wb_, size_t{c} - first);
 }
 
 void Row::indexSpans() {
