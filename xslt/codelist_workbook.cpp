@@ -11,6 +11,45 @@ namespace xslt {
 namespace {
 // Row indexes of a sheet end here.
 constexpr int kLastRowIndex = 65535;
+
+// One past the furthest column that a cell of the row covers; columns from here on read empty.
+int coveredEnd(const xls::Row& row) {
+    int end = 0;
+    for (const auto& [first, cell] : row.cols()) {
+        end = std::max({end, first + 1, xls::LastCol(cell) + 1});
+    }
+    return end;
+}
+
+// The header row whole: a column whose header text is empty is found by its last empty cell.
+CodeListRow headerRow(const xls::Row& row) {
+    CodeListRow cells;
+    const int lastCol = std::max(row.LastCol(), 0);
+    cells.reserve(static_cast<size_t>(lastCol));
+    for (int c = 0; c < lastCol; ++c) cells.push_back(row.Col(c));
+    return cells;
+}
+
+// A data row up to its last non-empty text. The checks read a cell past a row's end as the
+// empty text, so the trailing empty cells carry nothing; writers that give every ROW record
+// 256 columns would otherwise fill a long list with millions of them.
+CodeListRow dataRow(const xls::Row& row) {
+    CodeListRow cells;
+    const int end = std::min(row.LastCol(), coveredEnd(row));
+    size_t emptyRun = 0;
+    for (int c = 0; c < end; ++c) {
+        std::string text = row.Col(c);
+        if (text.empty()) {
+            ++emptyRun;
+            continue;
+        }
+        cells.resize(cells.size() + emptyRun);
+        emptyRun = 0;
+        cells.push_back(std::move(text));
+    }
+    return cells;
+}
+
 }  // namespace
 
 CodeList readWorkbookCodeList(const std::string& path) {
@@ -27,11 +66,7 @@ CodeList readWorkbookCodeList(const std::string& path) {
     for (int r = 0; r <= kLastRowIndex; ++r) {
         const xls::Row* row = sheet->Row(r);
         if (row == nullptr) break;
-        CodeListRow cells;
-        int lastCol = row->LastCol();
-        cells.reserve(static_cast<size_t>(std::max(lastCol, 0)));
-        for (int c = 0; c < lastCol; ++c) cells.push_back(row->Col(c));
-        rows.push_back(std::move(cells));
+        rows.push_back(r == 0 ? headerRow(*row) : dataRow(*row));
     }
     return rows;
 }

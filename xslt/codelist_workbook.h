@@ -7,9 +7,11 @@
 
 namespace xslt {
 
-// The rows of the first sheet from row 0 up to the first missing row index, each row the
-// texts of its columns 0 to LastCol - 1. A file that cannot be opened as a workbook, or has
-// no first sheet, gives an empty list; nothing is logged.
+// The rows of the first sheet from row 0 up to the first missing row index. The header row
+// (row 0) holds the texts of its columns 0 to LastCol - 1; a data row ends at its last
+// non-empty text among those, since a cell past a row's end reads as the empty text. A file
+// that cannot be opened as a workbook, or has no first sheet, gives an empty list; nothing is
+// logged.
 CodeList readWorkbookCodeList(const std::string& path);
 
 }  // namespace xslt

@@ -8,7 +8,9 @@
 #include <fstream>
 #include <thread>
 
+#include "tests/xlsparser/builders.h"
 #include "xslt/codelist_workbook.h"
+#include "xslt/dynamic_checks.h"
 #include "xslt/engine.h"
 
 namespace {
@@ -149,12 +151,126 @@ TEST_F(CodeListLoading, ATableHeldByAReaderOutlivesThePublishing) {
     EXPECT_EQ(held->at("a.csv"), (xslt::CodeList{{"1"}}));
 }
 
+// Gnumeric gives every ROW record 256 columns. The data rows stop at their last text, and
+// every kind of check answers as it does over rows padded to the full 256 columns.
+TEST_F(CodeListLoading, GnumericDataRowsEndAtTheirLastText) {
+    fs::copy_file(kFixtures / "gnumeric-periods.xls", folder_ / "perioden.xls");
+    EXPECT_EQ(load(), "");
+    const xslt::CodeList trimmed = xslt::CodeLists()->at("perioden.xls");
+
+    xslt::CodeListRow header(256);
+    header[0] = "Code";
+    header[1] = "Omschrijving";
+    header[2] = "Ingangsdatum";
+    header[3] = "Einddatum";
+    const xslt::CodeList expected = {header,
+                                     {"01", "Huishouden", "01-01-2015"},
+                                     {"02", "Begeleiding", "01-01-2015", "31-12-2020"},
+                                     {"03", "", "01-01-2021", "31-12-2021"},
+                                     {"7", "zeven", "01-01-2019", "31-12-2019"},
+                                     {"05", "Vervoer"}};
+    EXPECT_EQ(trimmed, expected);
+
+    auto equals = [](const std::string& type, const std::string& column) {
+        return "<primaryCheck><codelijst>perioden.xls</codelijst><equals><xpath type=\"" + type +
+               "\">//C</xpath><column>" + column + "</column></equals><error>E1</error>" +
+               "</primaryCheck>";
+    };
+    const std::string between =
+        "<primaryCheck><codelijst>perioden.xls</codelijst><between><xpath>//D</xpath>"
+        "<column pattern=\"02-01-2006\">Ingangsdatum</column>"
+        "<column pattern=\"02-01-2006\">Einddatum</column></between><error>E2</error>"
+        "</primaryCheck>";
+    const std::string withSecundary =
+        "<primaryCheck><codelijst>perioden.xls</codelijst><equals><xpath type=\"string\">//C"
+        "</xpath><column>Code</column></equals><secundaryChecks><secundaryCheck><equals>"
+        "<xpath type=\"string\">//E</xpath><column>Einddatum</column></equals>"
+        "<error>E3</error></secundaryCheck></secundaryChecks><error>E1</error></primaryCheck>";
+    auto message = [](const std::string& code, const std::string& date, const std::string& end) {
+        return "<r><C>" + code + "</C><D>" + date + "</D><E>" + end + "</E></r>";
+    };
+    struct Case {
+        const char* name;
+        std::string check;
+        std::string message;
+        std::string error;
+    };
+    const std::vector<Case> cases = {
+        {"code of a short row", equals("string", "Code"), message("05", "", ""), ""},
+        {"code in no row", equals("string", "Code"), message("06", "", ""), "E1"},
+        {"empty header text finds the last column", equals("string", ""), message("05", "", ""),
+         "E1"},
+        {"integer code", equals("integer", "Code"), message("7.9", "", ""), ""},
+        {"integer column with texts", equals("integer", "Omschrijving"), message("7", "", ""),
+         "Column is not an integer value in codelijst"},
+        {"integer column past a short row", equals("integer", "Einddatum"), message("7", "", ""),
+         "Column is not an integer value in codelijst"},
+        {"open period of a short row", between, message("", "2030-06-01", ""), ""},
+        {"closed period", between, message("", "2019-06-01", ""), ""},
+        {"start past a short row's end", between, message("", "2010-01-01", ""),
+         "Time before can not be parsed from codelist: parsing \"\" by layout \"02-01-2006\": "
+         "cannot read \"\" as \"02\""},
+        {"secondary column past the matched row's end", withSecundary,
+         message("01", "", "31-12-2020"), "E3"},
+        {"secondary column of a full row", withSecundary, message("02", "", "31-12-2020"), ""},
+    };
+    fs::create_directories(root_ / "bin" / "iwmo" / "3.0");
+    auto run = [&](const Case& c) {
+        std::ofstream(root_ / "bin" / "iwmo" / "3.0" / "constraints.xml")
+            << "<constraints><bericht type=\"WMO301\"><primaryChecks>" << c.check
+            << "</primaryChecks></bericht></constraints>";
+        auto status = xslt::RunDynamicCS("WMO301", c.message, "iwmo", "3.0");
+        return status ? status->text : std::string();
+    };
+    std::vector<std::string> overTrimmed;
+    for (const Case& c : cases) {
+        overTrimmed.push_back(run(c));
+        EXPECT_EQ(overTrimmed.back(), c.error) << c.name;
+    }
+    auto padded = std::make_shared<xslt::CodeListTable>(*xslt::CodeLists());
+    for (size_t r = 1; r < padded->at("perioden.xls").size(); ++r) {
+        (*padded)["perioden.xls"][r].resize(256);
+    }
+    xslt::publishCodeLists(std::move(padded));
+    for (size_t i = 0; i < cases.size(); ++i) {
+        EXPECT_EQ(run(cases[i]), overTrimmed[i]) << cases[i].name;
+    }
+}
+
+// Every ROW record of a sheet claims all 65535 columns while the rows hold one text each:
+// the data rows come out one cell long, instead of four billion empty texts.
+TEST_F(CodeListLoading, RowRecordsClaimingEveryColumnOfEveryRow) {
+    using namespace xlstest;
+    std::vector<Bytes> records;
+    for (uint32_t r = 0; r <= 65535; ++r) {
+        const auto row = static_cast<uint16_t>(r);
+        records.push_back(rowRecord(row, 0, 65535));
+        records.push_back(labelRecord(row, 0, r == 0 ? "Code" : "x"));
+    }
+    const std::vector<uint8_t> file =
+        buildCfb({{u"Workbook", workbookStream({}, {{"Blad1", records}})}});
+    std::ofstream(folder_ / "wide.xls", std::ios::binary)
+        .write(reinterpret_cast<const char*>(file.data()),
+               static_cast<std::streamsize>(file.size()));
+
+    const xslt::CodeList rows = xslt::readWorkbookCodeList((folder_ / "wide.xls").string());
+    ASSERT_EQ(rows.size(), 65536u);
+    EXPECT_EQ(rows[0].size(), 65535u);
+    EXPECT_EQ(rows[0][0], "Code");
+    size_t otherRows = 0;
+    for (size_t r = 1; r < rows.size(); ++r) {
+        if (rows[r] != xslt::CodeListRow{"x"}) ++otherRows;
+    }
+    EXPECT_EQ(otherRows, 0u);
+}
+
 TEST(WorkbookCodeList, FirstSheetFromRowZeroToTheFirstGap) {
     using Rows = xslt::CodeList;
     const std::pair<const char*, Rows> cases[] = {
         {"gaps.xls", {{"r0", "x"}, {"r1", "x"}, {"r2", "x"}}},
         {"fromrow1.xls", {}},
-        {"middle.xls", {{"a", "", "c"}, {"d", "", ""}}},
+        // The header row keeps every column up to its LastCol; a data row ends at its last text.
+        {"middle.xls", {{"a", "", "c"}, {"d"}}},
         {"twosheets.xls", {{"eerste"}}},
         {"missing.xls", {}},
     };
