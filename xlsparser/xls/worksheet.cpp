@@ -78,11 +78,6 @@ void Row::indexSpans() {
 }
 
 void Row::file(uint16_t firstCol, Cell cell) {
-    if (cols_.capacity() == 0) {
-        // Writers put the ROW record before its cells, so its bounds tell how many come.
-        const size_t span = info_.Lcell > info_.Fcell ? size_t{info_.Lcell} - info_.Fcell : 0;
-        cols_.reserve(std::clamp<size_t>(span, 4, 256));
-    }
     if (cols_.empty() || cols_.back().first < firstCol) {
         cols_.emplace_back(firstCol, std::move(cell));
         return;
