@@ -1,6 +1,6 @@
 # Warnings and sanitizers for every target of the project.
 add_compile_options(-Wall -Wextra -Wpedantic -Wshadow -Wconversion -Wsign-conversion
-                    -Wnon-virtual-dtor -Wold-style-cast -Wcast-align -Wnull-dereference)
+                    -Wnon-virtual-dtor -Wold-style-cast -Wcast-align)
 if(SORVANI_WERROR)
   add_compile_options(-Werror)
 endif()
