@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "common/log.h"
 #include "xlsparser/xls/xls.h"
 
 namespace xslt {
@@ -11,6 +12,11 @@ namespace xslt {
 namespace {
 // Row indexes of a sheet end here.
 constexpr int kLastRowIndex = 65535;
+
+// A sheet of this file format holds at most 65,536 rows of 256 columns. Cells that claim far
+// more (a hyperlink over every row and column holds 2^32 texts) come only from a damaged or
+// hostile file, which is refused before it exhausts the memory.
+constexpr size_t kMaxCells = size_t{65536} * 256;
 
 // One past the furthest column that a cell of the row covers; columns from here on read empty.
 int coveredEnd(const xls::Row& row) {
@@ -53,6 +59,10 @@ CodeListRow dataRow(const xls::Row& row) {
 }  // namespace
 
 CodeList readWorkbookCodeList(const std::string& path) {
+    return readWorkbookCodeList(path, kMaxCells);
+}
+
+CodeList readWorkbookCodeList(const std::string& path, size_t maxCells) {
     // Only regular files are opened: a pipe or a device under that name would never end.
     struct stat info {};
     if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return {};
@@ -63,10 +73,16 @@ CodeList readWorkbookCodeList(const std::string& path) {
     if (sheet == nullptr) return {};
 
     CodeList rows;
+    size_t cells = 0;
     for (int r = 0; r <= kLastRowIndex; ++r) {
         const xls::Row* row = sheet->Row(r);
         if (row == nullptr) break;
         rows.push_back(r == 0 ? headerRow(*row) : dataRow(*row));
+        cells += rows.back().size();
+        if (cells > maxCells) {
+            common::logLine("Code list " + path + " holds more cells than a sheet can; not loaded");
+            return {};
+        }
     }
     return rows;
 }

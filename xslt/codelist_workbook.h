@@ -1,6 +1,7 @@
 #pragma once
 // Code lists held in Excel 97-2003 workbooks.
 
+#include <cstddef>
 #include <string>
 
 #include "xslt/codelists.h"
@@ -13,5 +14,9 @@ namespace xslt {
 // that cannot be opened as a workbook, or has no first sheet, gives an empty list; nothing is
 // logged.
 CodeList readWorkbookCodeList(const std::string& path);
+
+// The same with a bound on the cells kept: a list whose cells pass it is refused whole (logged,
+// empty). The bound of the one-argument form is what a sheet of this format can hold.
+CodeList readWorkbookCodeList(const std::string& path, size_t maxCells);
 
 }  // namespace xslt

@@ -279,6 +279,12 @@ TEST(WorkbookCodeList, FirstSheetFromRowZeroToTheFirstGap) {
     }
 }
 
+TEST(WorkbookCodeList, AListWithMoreCellsThanTheBoundIsRefusedWhole) {
+    const std::string path = (kFixtures / "gaps.xls").string();  // three rows of two cells
+    EXPECT_EQ(xslt::readWorkbookCodeList(path, 6).size(), 3u);
+    EXPECT_TRUE(xslt::readWorkbookCodeList(path, 5).empty());
+}
+
 TEST(WorkbookCodeList, ShortRowsOfASpreadsheetProgram) {
     // Written by a spreadsheet program: rows without an end date end at their last cell.
     auto rows = xslt::readWorkbookCodeList(
