@@ -7,19 +7,13 @@
 import assert from 'node:assert/strict';
 import { spawn } from 'node:child_process';
 import fs from 'node:fs';
-import http from 'node:http';
 import net from 'node:net';
 import os from 'node:os';
 import path from 'node:path';
-import readline from 'node:readline';
 import { createRequire } from 'node:module';
 import { test } from 'node:test';
 
-function required(name) {
-  const value = process.env[name];
-  if (!value) throw new Error(`${name} is not set; run this test through ctest`);
-  return value;
-}
+import { devToolsReady, exited, freePort, lineMatching, required } from '../e2e/processes.mjs';
 
 const sourceDir = required('SORVANI_SOURCE_DIR');
 
@@ -39,17 +33,6 @@ function loadPlaywright() {
 const { chromium } = loadPlaywright();
 const fixtures = path.join(sourceDir, 'tests', 'fixtures');
 
-function freePort() {
-  return new Promise((resolve, reject) => {
-    const server = net.createServer();
-    server.once('error', reject);
-    server.listen(0, '127.0.0.1', () => {
-      const { port } = server.address();
-      server.close(() => resolve(port));
-    });
-  });
-}
-
 // Whether something already listens on the port: the service would share it and answer some
 // of the program's requests with another service's certificate.
 function portTaken(port) {
@@ -60,45 +43,6 @@ function portTaken(port) {
     });
     socket.once('error', () => resolve(false));
   });
-}
-
-function firstLine(stream, pattern, what) {
-  return new Promise((resolve, reject) => {
-    const lines = readline.createInterface({ input: stream });
-    lines.on('line', (line) => {
-      const match = pattern.exec(line);
-      if (match) {
-        resolve(match);
-        lines.close();
-      }
-    });
-    lines.on('close', () => reject(new Error(`${what} ended before it was ready`)));
-  });
-}
-
-function exited(child) {
-  if (child.exitCode !== null || child.signalCode !== null) {
-    return Promise.resolve({ code: child.exitCode, signal: child.signalCode });
-  }
-  return new Promise((resolve) => child.once('exit', (code, signal) => resolve({ code, signal })));
-}
-
-// Asks the DevTools endpoint until it answers; each refused try is retried at once.
-async function devToolsReady(port, program) {
-  for (;;) {
-    if (program.exitCode !== null || program.signalCode !== null) {
-      throw new Error(`the program ended (status ${program.exitCode}) before its page could be attached`);
-    }
-    const answered = await new Promise((resolve) => {
-      const request = http.get({ host: '127.0.0.1', port, path: '/json/version' }, (response) => {
-        response.resume();
-        resolve(response.statusCode === 200);
-      });
-      request.on('error', () => resolve(false));
-    });
-    if (answered) return;
-    await new Promise((resolve) => setImmediate(resolve));
-  }
 }
 
 test('the program starts, syncs, validates and ends on SIGTERM', { timeout: 240000 }, async () => {
@@ -128,7 +72,7 @@ test('the program starts, syncs, validates and ends on SIGTERM', { timeout: 2400
   let browser;
   let output = '';
   try {
-    await firstLine(service.stdout, /^listening on (\S+)/, 'the demo release service');
+    await lineMatching(service.stdout, /^listening on (\S+)/, 'the demo release service');
     service.stdout.resume();
 
     const debugPort = await freePort();

@@ -6,12 +6,11 @@
 // SORVANI_SOURCE_DIR.
 import { spawn } from 'node:child_process';
 import fs from 'node:fs';
-import http from 'node:http';
-import net from 'node:net';
 import os from 'node:os';
 import path from 'node:path';
-import readline from 'node:readline';
 import { createRequire } from 'node:module';
+
+import { devToolsReady, exited, freePort, lineMatching, required } from './processes.mjs';
 
 export const sourceDir = process.env.SORVANI_SOURCE_DIR ||
   path.resolve(path.dirname(new URL(import.meta.url).pathname), '..', '..');
@@ -24,61 +23,6 @@ export const fixtures = {
   codeLists: path.join(sourceDir, 'tests', 'fixtures', 'demo-service', 'codelijsten'),
   e2e: path.join(sourceDir, 'tests', 'e2e', 'fixtures'),
 };
-
-function required(name) {
-  const value = process.env[name];
-  if (!value) throw new Error(`${name} is not set; run the window tests through ctest`);
-  return value;
-}
-
-function freePort() {
-  return new Promise((resolve, reject) => {
-    const server = net.createServer();
-    server.once('error', reject);
-    server.listen(0, '127.0.0.1', () => {
-      const { port } = server.address();
-      server.close(() => resolve(port));
-    });
-  });
-}
-
-/* Resolves with the first line of the stream that matches, rejects when it ends first. */
-function lineMatching(stream, pattern, what) {
-  return new Promise((resolve, reject) => {
-    const lines = readline.createInterface({ input: stream });
-    lines.on('line', (line) => {
-      const match = pattern.exec(line);
-      if (match) {
-        resolve(match);
-        lines.close();
-      }
-    });
-    lines.on('close', () => reject(new Error(`${what} ended before it was ready`)));
-  });
-}
-
-function exited(child) {
-  if (child.exitCode !== null || child.signalCode !== null) return Promise.resolve(child.exitCode);
-  return new Promise((resolve) => child.once('exit', (code) => resolve(code)));
-}
-
-/* Asks the DevTools endpoint until it answers; each failed try is a refused connection. */
-async function devToolsReady(port, program) {
-  for (;;) {
-    if (program.exitCode !== null || program.signalCode !== null) {
-      throw new Error(`the program ended (status ${program.exitCode}) before its page could be attached`);
-    }
-    const answered = await new Promise((resolve) => {
-      const request = http.get({ host: '127.0.0.1', port, path: '/json/version' }, (response) => {
-        response.resume();
-        resolve(response.statusCode === 200);
-      });
-      request.on('error', () => resolve(false));
-    });
-    if (answered) return;
-    await new Promise((resolve) => setTimeout(resolve, 50));
-  }
-}
 
 /*
  * One run of the program: a fresh program folder and data folder, the demo service holding
@@ -155,7 +99,7 @@ export async function startSession({ fixtureFolder = fixtures.program, notices =
     async stop() {
       await browser.close().catch(() => {});
       child.kill('SIGTERM');
-      const status = await exited(child);
+      const { code: status } = await exited(child);
       service.stdin.end();
       await exited(service);
       fs.rmSync(work, { recursive: true, force: true });
