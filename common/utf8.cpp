@@ -1,5 +1,6 @@
 #include "common/utf8.h"
 
+#include <cstring>
 #include <string>
 
 namespace common {
@@ -42,14 +43,21 @@ uint32_t utf8CodePoint(std::string_view text, size_t pos, size_t length) {
     }
 }
 
+size_t asciiRunEnd(std::string_view text, size_t pos) {
+    constexpr uint64_t kHighBits = 0x8080808080808080ULL;
+    while (pos <= text.size() && text.size() - pos >= sizeof(uint64_t)) {
+        uint64_t word = 0;
+        std::memcpy(&word, text.data() + pos, sizeof word);
+        if ((word & kHighBits) != 0) break;
+        pos += sizeof word;
+    }
+    while (pos < text.size() && static_cast<uint8_t>(text[pos]) < 0x80) ++pos;
+    return pos;
+}
+
 bool isValidUtf8(std::string_view text) {
     size_t pos = 0;
-    while (pos < text.size()) {
-        // ASCII runs are the common case in messages.
-        if (static_cast<uint8_t>(text[pos]) < 0x80) {
-            ++pos;
-            continue;
-        }
+    while ((pos = asciiRunEnd(text, pos)) < text.size()) {
         size_t length = utf8SequenceLength(text, pos);
         if (length == 0) return false;
         pos += length;

@@ -15,6 +15,11 @@ uint32_t utf8CodePoint(std::string_view text, size_t pos, size_t length);
 
 bool isValidUtf8(std::string_view text);
 
+// The offset of the first byte at or after `pos` that is not ASCII; the size when none is.
+// Messages are ASCII almost throughout, so scans that only care about the other bytes skip
+// the ASCII runs eight bytes at a time.
+size_t asciiRunEnd(std::string_view text, size_t pos);
+
 // Appends the UTF-8 form of a code point (callers pass valid scalar values).
 void appendUtf8(std::string& out, uint32_t codePoint);
 

@@ -1,14 +1,12 @@
 // OP192: the decoded upload as a whole must be UTF-8 and must not begin with a byte-order mark.
 #include "common/base64.h"
 #include "common/utf8.h"
-#include "xslt/ascii_run.h"
 #include "xslt/intake.h"
 
 namespace xslt {
 
 bool checkUTF8(std::string_view decoded) {
-    // An ASCII prefix is valid and ends on a character boundary.
-    return common::isValidUtf8(decoded.substr(asciiRunEnd(decoded, 0)));
+    return common::isValidUtf8(decoded);
 }
 
 common::Status checkBOM(std::string_view decoded) {

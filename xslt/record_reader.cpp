@@ -9,7 +9,6 @@
 #include <memory>
 
 #include "common/utf8.h"
-#include "xslt/ascii_run.h"
 
 namespace xslt {
 namespace {
@@ -25,7 +24,7 @@ struct Sanitized {
 Sanitized sanitize(std::string_view xml) {
     Sanitized out;
     size_t pos = 0;
-    while ((pos = asciiRunEnd(xml, pos)) < xml.size()) {
+    while ((pos = common::asciiRunEnd(xml, pos)) < xml.size()) {
         size_t length = common::utf8SequenceLength(xml, pos);
         if (length != 0) {
             pos += length;

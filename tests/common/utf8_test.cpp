@@ -23,6 +23,17 @@ TEST(Utf8, ValidityFollowsTheStandard) {
     for (const auto& [text, valid] : cases) EXPECT_EQ(common::isValidUtf8(text), valid) << text;
 }
 
+TEST(Utf8, AsciiRunEndsAtTheFirstOtherByte) {
+    const std::string text = "0123456789abcdef\xc3\xa9xyz";
+    EXPECT_EQ(common::asciiRunEnd(text, 0), 16u);
+    EXPECT_EQ(common::asciiRunEnd(text, 3), 16u);
+    EXPECT_EQ(common::asciiRunEnd(text, 16), 16u);
+    EXPECT_EQ(common::asciiRunEnd(text, 18), text.size());
+    EXPECT_EQ(common::asciiRunEnd("", 0), 0u);
+    // A long ASCII run with bad bytes after it is still refused.
+    EXPECT_FALSE(common::isValidUtf8(std::string(100, 'a') + "\xff"));
+}
+
 TEST(Utf8, AppendsAndDecodesCodePoints) {
     for (uint32_t cp : {0x41u, 0xE9u, 0x20ACu, 0x1F600u}) {
         std::string s;
