@@ -112,6 +112,33 @@ TEST(CellText, RkUnderEachKindOfFormat) {
               Rows({{"367", "1901.01", "1901-01-01T00:00:00Z", "367", "367", "367", "367", "367.25"}}));
 }
 
+TEST(CellText, BuiltInDateNumbersFollowTheirWrittenPattern) {
+    // A FORMAT record under a built-in date number decides by its pattern; without one the
+    // number alone decides.
+    const uint32_t rk367 = (367u << 2) | 2u;
+    const std::vector<Bytes> globals = {
+        xfRecord(50), xfRecord(51), xfRecord(52), xfRecord(14), xfRecord(53), xfRecord(22),
+        xfRecord(49), formatRecord(50, "00000"), formatRecord(51, "[$EUR] #,##0.00"),
+        formatRecord(52, "yyyy-mm-dd"), formatRecord(14, "General"), formatRecord(49, "@")};
+    struct Case {
+        uint16_t xf;
+        const char* text;
+    };
+    const Case cases[] = {
+        {0, "367"},      // 50 "00000"
+        {1, "367"},      // 51, a currency
+        {2, "1901.01"},  // 52, a date pattern
+        {3, "367"},      // 14 rewritten as "General"
+        {4, "1901.01"},  // 53 without a FORMAT record
+        {5, "1901.01"},  // 22 without a FORMAT record
+        {6, "367"},      // 49 "@", not a date number at all
+    };
+    std::vector<Bytes> records;
+    for (const Case& c : cases) records.push_back(rkRecord(0, c.xf, c.xf, rk367));
+    OneSheet s(globals, records);
+    for (const Case& c : cases) EXPECT_EQ(s.col(0, c.xf), c.text) << "XF " << c.xf;
+}
+
 TEST(CellText, TimesAnd1904System) {
     const uint32_t threeQuarters = 0x3FE80000u;  // 0.75 as an RK binary64
     {

@@ -70,6 +70,21 @@ TEST(Fixtures, GnumericBiff8) {
     EXPECT_EQ(firstColumns(rows, 6), expected);
 }
 
+TEST(Fixtures, GnumericOwnFormatsOnBuiltInDateNumbers) {
+    auto wb = openFixture("gnumeric-codes.xls");
+    ASSERT_NE(wb, nullptr);
+    // Gnumeric files its own formats under 50 and up, the numbers of the built-in dates.
+    EXPECT_EQ(wb->Formats.at(50).str, "00000");
+    EXPECT_EQ(wb->Formats.at(52).str, "yyyy-mm-dd");
+    const Rows expected = {
+        {"code", "omschrijving", "bedrag", "datum"},
+        {"12", "Hulp bij het huishouden", "1250", "2021.03"},
+        {"345", "Begeleiding", "12.5", "1999.12"},
+        {"4021", "Vervoer", "0", "44197"},
+    };
+    EXPECT_EQ(firstColumns(loaderRows(wb->GetSheet(0)), 4), expected);
+}
+
 TEST(Fixtures, GnumericBiff5InWindows1251) {
     auto wb = openFixture("gnumeric-biff5.xls");
     ASSERT_NE(wb, nullptr);

@@ -28,17 +28,18 @@ std::string XfRk::String(const WorkBook& wb) const {
     const double v = Rk.number();
     if (Index >= wb.Xfs.size()) return numberText(v);
     const uint16_t f = formatNo(wb.Xfs[Index]);
+    auto format = wb.Formats.find(f);
+    const bool written = format != wb.Formats.end();
     if (f >= 164) {
         // A user-defined format shows a date only when its pattern has date or time codes:
         // spreadsheet programs write "General" and plain number patterns as such formats too.
-        auto format = wb.Formats.find(f);
-        if (format == wb.Formats.end() || !format->second.showsDateTime) {
-            return numberText(v);
-        }
+        if (!written || !format->second.showsDateTime) return numberText(v);
         auto t = timeFromExcelTime(v, wb.dateMode == 1);
         return t ? dateTimeText(*t) : numberText(v);
     }
-    if (isBuiltInDateFormat(f)) {
+    // Gnumeric numbers its own formats from 50 up, onto built-in date numbers: there the
+    // pattern it wrote, not the number, tells whether the cell shows a date.
+    if (isBuiltInDateFormat(f) && !(written && !format->second.showsDateTime)) {
         auto t = timeFromExcelTime(v, wb.dateMode == 1);
         return t ? yearMonthText(*t) : numberText(v);
     }
