@@ -2,6 +2,8 @@
 
 #include <zip.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <memory>
 
 #include <fmt/format.h>
@@ -61,9 +63,16 @@ common::Result<std::unique_ptr<zip_t, ArchiveCloser>> openArchive(std::string_vi
     return std::unique_ptr<zip_t, ArchiveCloser>(archive);
 }
 
+common::Error archiveTooLarge(uint64_t maxUnpackedBytes) {
+    return common::Error{fmt::format("archive unpacks to more than {} bytes", maxUnpackedBytes)};
+}
+
 // Reads one entry whole. Only stored and deflated entries count as readable: the archive
-// format the service promises knows no other method.
-common::Result<std::string> readEntry(zip_t* archive, zip_uint64_t index) {
+// format the service promises knows no other method. `budget` is what the archive may still
+// unpack to; it shrinks by the larger of the entry's declared and actual size, so that
+// neither a size that lies low nor one that lies high gets past it.
+common::Result<std::string> readEntry(zip_t* archive, zip_uint64_t index, uint64_t& budget,
+                                      uint64_t maxUnpackedBytes) {
     zip_stat_t stat;
     zip_stat_init(&stat);
     if (zip_stat_index(archive, index, ZIP_FL_ENC_RAW, &stat) != 0)
@@ -73,6 +82,8 @@ common::Result<std::string> readEntry(zip_t* archive, zip_uint64_t index) {
         return zipError(ZIP_ER_COMPNOTSUPP);
     if ((stat.valid & ZIP_STAT_SIZE) != 0 && stat.size > kMaxEntryBytes)
         return common::Error{fmt::format("entry {} is larger than {} bytes", stat.name, kMaxEntryBytes)};
+    const uint64_t declared = (stat.valid & ZIP_STAT_SIZE) != 0 ? stat.size : 0;
+    if (declared > budget) return archiveTooLarge(maxUnpackedBytes);
 
     std::unique_ptr<zip_file_t, EntryCloser> file(zip_fopen_index(archive, index, 0));
     if (!file) return zipError(zip_get_error(archive));
@@ -85,7 +96,9 @@ common::Result<std::string> readEntry(zip_t* archive, zip_uint64_t index) {
         bytes.append(buffer, static_cast<size_t>(n));
         if (bytes.size() > kMaxEntryBytes)
             return common::Error{fmt::format("entry {} is larger than {} bytes", stat.name, kMaxEntryBytes)};
+        if (bytes.size() > budget) return archiveTooLarge(maxUnpackedBytes);
     }
+    budget -= std::max<uint64_t>(declared, bytes.size());
     return bytes;
 }
 
@@ -118,7 +131,7 @@ std::string createPrefixPath(std::string_view messageType, std::string_view vers
 }
 
 common::Status extractZip(std::string_view data, std::string_view messageType,
-                          std::string_view version) {
+                          std::string_view version, uint64_t maxUnpackedBytes) {
     if (!isPlainName(lowerCase(messageType)) || !isPlainName(version)) return std::nullopt;
     const std::string releaseFolder = createPrefixPath(messageType, version);
 
@@ -131,6 +144,7 @@ common::Status extractZip(std::string_view data, std::string_view messageType,
     zip_t* zip = archive->get();
 
     common::Status firstWriteFailure;
+    uint64_t budget = maxUnpackedBytes;
     const zip_int64_t count = zip_get_num_entries(zip, 0);
     for (zip_uint64_t index = 0; index < static_cast<zip_uint64_t>(count); ++index) {
         // Names are taken as the bytes stored; guessing a code page would rename entries.
@@ -145,7 +159,7 @@ common::Status extractZip(std::string_view data, std::string_view messageType,
         // A name that resolves to the release folder itself ("", ".", "XSD/..") holds nothing.
         if (target == common::cleanPath(releaseFolder)) continue;
 
-        auto bytes = readEntry(zip, index);
+        auto bytes = readEntry(zip, index, budget, maxUnpackedBytes);
         if (!bytes) return bytes.error();
 
         const std::string folderPart = common::dirName(name);

@@ -222,6 +222,7 @@ TEST_F(SyncTest, ReleaseThatFailsToUnpackIsNotRecordedAsHeld) {
     const Case cases[] = {
         {Fault::NotAZipInFirstRelease, 0, "Not a zip archive"},
         {Fault::DamagedZipInSecondRelease, 1, "CRC error"},
+        {Fault::OversizedFirstRelease, 0, "archive unpacks to more than 4294967296 bytes"},
         {Fault::Bzip2EntryInFirstRelease, 0, "Compression method not supported"},
     };
     for (const Case& c : cases) {

@@ -108,6 +108,41 @@ TEST_F(UnpackTest, UnreadableEntryEndsTheExtractionWithAnError) {
     }
 }
 
+TEST_F(UnpackTest, ArchiveThatUnpacksPastItsLimitEndsAtTheEntryThatPassesIt) {
+    const std::string kb(400, 'k');
+    struct Case {
+        const char* what;
+        std::vector<demo::ZipEntry> entries;
+        bool fails;
+        std::vector<std::string> written;
+    };
+    const Case cases[] = {
+        {"sizes as they are",
+         {{"constraints.xml", kb}, {"XSD/", ""}, {"XSD/a.xsd", kb}, {"XSD/b.xsd", kb}, {"XSD/c.xsd", kb}},
+         true, {"XSD/a.xsd", "constraints.xml"}},
+        {"exactly at the limit", {{"constraints.xml", kb + kb}, {"XSD/a.xsd", std::string(200, 'a')}},
+         false, {"XSD/a.xsd", "constraints.xml"}},
+        {"a claimed size past the limit", {{"constraints.xml", "x"}, {"XSD/a.xsd", "a", false, false, 2000}},
+         true, {"constraints.xml"}},
+        {"claimed sizes that add up past it",
+         {{"constraints.xml", "x", false, false, 600}, {"XSD/a.xsd", "a", false, false, 600}},
+         true, {"constraints.xml"}},
+        {"data beyond a claimed size", {{"constraints.xml", "x"}, {"XSD/a.xsd", std::string(1200, 'a'), false, false, 10}},
+         true, {"constraints.xml"}},
+    };
+    for (const Case& c : cases) {
+        fs::remove_all(program / "bin");
+        auto error = storage::extractZip(zipOf(c.entries), "IWMO", "2.2", 1000);
+        if (c.fails) {
+            ASSERT_TRUE(error) << c.what;
+            EXPECT_EQ(error->text, "archive unpacks to more than 1000 bytes") << c.what;
+        } else {
+            EXPECT_FALSE(error) << c.what << ": " << error->text;
+        }
+        EXPECT_EQ(filesBelow(program / "bin/iwmo/2.2"), c.written) << c.what;
+    }
+}
+
 TEST_F(UnpackTest, BytesThatAreNoZipLeaveAnEmptyReleaseFolder) {
     testing::internal::CaptureStderr();
     auto error = storage::extractZip("this is not a zip archive", "IWMO", "2.2");

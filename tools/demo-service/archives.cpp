@@ -25,6 +25,41 @@ common::Error zipFailure(std::string_view what, zip_error_t* error) {
     return common::Error{std::string(what) + ": " + zip_error_strerror(error)};
 }
 
+uint32_t readLittle(const std::string& zip, size_t at, size_t width) {
+    uint32_t value = 0;
+    for (size_t i = 0; i < width; ++i)
+        value |= static_cast<uint32_t>(static_cast<unsigned char>(zip[at + i])) << (8 * i);
+    return value;
+}
+
+void writeLittle32(std::string& zip, size_t at, uint32_t value) {
+    for (size_t i = 0; i < 4; ++i) zip[at + i] = static_cast<char>((value >> (8 * i)) & 0xff);
+}
+
+// Sets the unpacked size that the central directory and the local header of each named entry
+// claim. The archive is one that makeZip wrote: no comment, no ZIP64 records.
+common::Status declareSizes(std::string& zip, const std::vector<ZipEntry>& entries) {
+    constexpr size_t kEndRecord = 22;
+    if (zip.size() < kEndRecord || readLittle(zip, zip.size() - kEndRecord, 4) != 0x06054b50)
+        return common::Error{"no end record to patch"};
+    const size_t count = readLittle(zip, zip.size() - kEndRecord + 10, 2);
+    size_t at = readLittle(zip, zip.size() - kEndRecord + 16, 4);
+    for (size_t i = 0; i < count; ++i) {
+        if (at + 46 > zip.size() || readLittle(zip, at, 4) != 0x02014b50)
+            return common::Error{"central directory not as expected"};
+        const size_t nameLength = readLittle(zip, at + 28, 2);
+        const std::string name = zip.substr(at + 46, nameLength);
+        const size_t local = readLittle(zip, at + 42, 4);
+        for (const ZipEntry& entry : entries) {
+            if (entry.name != name || !entry.declaredSize) continue;
+            writeLittle32(zip, at + 24, *entry.declaredSize);
+            writeLittle32(zip, local + 22, *entry.declaredSize);
+        }
+        at += 46 + nameLength + readLittle(zip, at + 30, 2) + readLittle(zip, at + 32, 2);
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 common::Result<std::string> makeZip(const std::vector<ZipEntry>& entries) {
@@ -69,6 +104,7 @@ common::Result<std::string> makeZip(const std::vector<ZipEntry>& entries) {
         zip_source_close(target);
     }
     zip_source_free(target);
+    if (auto patchFailure = declareSizes(bytes, entries)) return *patchFailure;
     return bytes;
 }
 

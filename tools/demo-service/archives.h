@@ -2,6 +2,8 @@
 // What the demo service hands out: fixture release folders zipped in memory, code-list
 // files, and the deliberately broken archives its faults send.
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,6 +17,8 @@ struct ZipEntry {
     std::string bytes;
     bool stored = false;  // stored instead of deflated
     bool bzip2 = false;   // compressed with bzip2, which the store must refuse
+    // The unpacked size the archive claims for the entry, when it is to lie about it.
+    std::optional<uint32_t> declaredSize = std::nullopt;
 };
 
 common::Result<std::string> makeZip(const std::vector<ZipEntry>& entries);

@@ -235,6 +235,15 @@ struct DemoService::State {
             entries[std::min<size_t>(1, entries.size() - 1)].bzip2 = true;
             return encode(makeZip(entries));
         }
+        if (position == 0 && fault == Fault::OversizedFirstRelease) {
+            // Each claims the most an entry may hold while its data is a few bytes: the claims
+            // alone pass the store's limit, and nothing large is written.
+            auto entries = release.entries;
+            for (int i = 0; i < 5; ++i)
+                entries.push_back({fmt::format("XSD/filler-{}.xsd", i), "<filler/>", false, false,
+                                   uint32_t{1} << 30});
+            return encode(makeZip(entries));
+        }
         return common::encodeBase64(release.zip);
     }
 };

@@ -31,6 +31,7 @@ enum class Fault {
     NotAZipInFirstRelease,         // releases only
     DotDotEntryInFirstRelease,     // releases only: extra entries that climb out with ".."
     Bzip2EntryInFirstRelease,      // releases only: one entry compressed with bzip2
+    OversizedFirstRelease,         // releases only: entries that claim 5 GiB unpacked in all
 };
 
 struct DemoServiceOptions {
