@@ -8,6 +8,7 @@
 #include <QKeySequence>
 #include <QMenuBar>
 #include <QScreen>
+#include <QStyle>
 #include <QWebChannel>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
@@ -134,6 +135,11 @@ void MainWindow::toggleDevTools(bool on) {
         view_->page()->setDevToolsPage(devToolsView_->page());
         devToolsDock_->show();
         resize(width() + kDevToolsWidth, height());
+        // A new dock takes only its small size hint and the page would keep the added width:
+        // the tools get the added width, less the separator, and the page its old width. The
+        // layout keeps a dock's size when the window grows, whichever of the two lands first.
+        const int separator = style()->pixelMetric(QStyle::PM_DockWidgetSeparatorExtent, nullptr, this);
+        resizeDocks({devToolsDock_}, {kDevToolsWidth - separator}, Qt::Horizontal);
         return;
     }
     if (devToolsDock_ == nullptr) return;

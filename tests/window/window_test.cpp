@@ -11,6 +11,7 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QStyle>
 #include <QTimer>
 #include <QWebEngineView>
 
@@ -18,6 +19,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <ostream>
 #include <sstream>
 
 #include <gtest/gtest.h>
@@ -148,34 +150,63 @@ protected:
 const QString kMessages = QStringLiteral(
     "Array.from(document.querySelectorAll('#messages li')).map(li => li.dataset.name + '=' + li.textContent).join('|')");
 
+// The window's, the page view's and the dock's widths, and the page's own width as it sees it.
+struct Widths {
+    int window = 0;
+    int view = 0;
+    int dock = 0;
+    std::string page;
+    bool operator==(const Widths&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Widths& w) {
+    return out << "{window " << w.window << ", view " << w.view << ", dock " << w.dock << ", page " << w.page << "}";
+}
+
+Widths widthsNow() {
+    auto* dock = mainWindow()->findChild<QDockWidget*>();
+    return {mainWindow()->width(), pageView()->width(), dock != nullptr && dock->isVisible() ? dock->width() : 0,
+            evaluate("String(window.innerWidth)")};
+}
+
+// Waits until the widths settle at `wanted`, and gives them as they are then.
+Widths widthsOnceAt(const Widths& wanted) {
+    waitUntil([&] { return widthsNow() == wanted; });
+    return widthsNow();
+}
+
 TEST_F(WindowTest, TheDebugMenuDocksTheDeveloperToolsAndWidensTheWindow) {
     std::vector<std::string> menu;
-    std::vector<int> widths;
     bool checkable = false;
     QKeySequence keys;
-    bool dockShown = false;
+    int separator = 0;
+    Widths before;
+    std::vector<Widths> open, closed;
     ASSERT_EQ(start([&] {
                   menu = fileMenu();
                   QAction* debug = fileAction("Debug");
                   ASSERT_NE(debug, nullptr);
                   checkable = debug->isCheckable();
                   keys = debug->shortcut();
-                  widths.push_back(mainWindow()->width());
-                  debug->trigger();
-                  waitUntil([] { return mainWindow()->width() == 1600; });
-                  widths.push_back(mainWindow()->width());
-                  auto* dock = mainWindow()->findChild<QDockWidget*>();
-                  dockShown = dock != nullptr && dock->isVisible();
-                  debug->trigger();
-                  waitUntil([] { return mainWindow()->width() == 900; });
-                  widths.push_back(mainWindow()->width());
+                  separator = mainWindow()->style()->pixelMetric(QStyle::PM_DockWidgetSeparatorExtent, nullptr,
+                                                                 mainWindow());
+                  before = widthsOnceAt({900, 900, 0, "900"});
+                  // The tools take the added width beside the page, which keeps its own; twice,
+                  // since the second time the dock is there already.
+                  for (int round = 0; round < 2; ++round) {
+                      debug->trigger();
+                      open.push_back(widthsOnceAt({1600, 900, 700 - separator, "900"}));
+                      debug->trigger();
+                      closed.push_back(widthsOnceAt({900, 900, 0, "900"}));
+                  }
               }),
               std::nullopt);
     EXPECT_EQ(menu, (std::vector<std::string>{"About", "Close", "---", "Debug"}));
     EXPECT_TRUE(checkable);
     EXPECT_EQ(keys, QKeySequence(Qt::CTRL | Qt::Key_D));
-    EXPECT_EQ(widths, (std::vector<int>{900, 1600, 900}));
-    EXPECT_TRUE(dockShown);
+    EXPECT_EQ(before, (Widths{900, 900, 0, "900"}));
+    EXPECT_EQ(open, (std::vector<Widths>(2, {1600, 900, 700 - separator, "900"})));
+    EXPECT_EQ(closed, (std::vector<Widths>(2, {900, 900, 0, "900"})));
 }
 
 TEST_F(WindowTest, WithoutDebugTheMenuHasAboutAndClose) {
