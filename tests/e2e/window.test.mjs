@@ -196,6 +196,29 @@ describe('the window', () => {
     assert.equal(value('BerichtCode'), '414');
   });
 
+  test('the tree\'s names and values are black, a highlighted row\'s dark yellow', async () => {
+    await validate(files.valid);
+    const colours = () => page.locator('my-view1 #tree').evaluate((root) => {
+      const seen = { plain: new Set(), highlighted: new Set() };
+      const walk = (level) => {
+        for (const node of level.shadowRoot.children) {
+          if (node.classList.contains('row')) {
+            const kind = node.classList.contains('highlighted') ? 'highlighted' : 'plain';
+            for (const cell of node.querySelectorAll('.cell')) seen[kind].add(getComputedStyle(cell).color);
+          } else if (node.localName === 'xml-document') {
+            walk(node);
+          }
+        }
+      };
+      walk(root);
+      return { plain: [...seen.plain], highlighted: [...seen.highlighted] };
+    });
+    assert.deepEqual(await colours(), { plain: ['rgb(0, 0, 0)'], highlighted: [] });
+    await groupRow('Client').click();
+    assert.deepEqual(await colours(), { plain: ['rgb(0, 0, 0)'], highlighted: ['rgb(255, 182, 18)'] });
+    await backToInput();
+  });
+
   test('"Ander bericht controleren" goes back; "Valideer" without a file does nothing', async () => {
     await validate(files.valid);
     await backToInput();

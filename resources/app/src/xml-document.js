@@ -31,6 +31,7 @@ class XmlDocument extends PolymerElement {
 
         .row {
           display: flex;
+          color: #000;
           text-align: left;
         }
 
