@@ -219,6 +219,35 @@ describe('the window', () => {
     await backToInput();
   });
 
+  // File names of 16, 44 and 60 characters: each shows whole, and the button keeps clear of it.
+  for (const name of ['wmo301-valid.xml', 'wmo301-toewijzing-gemeente-voorbeeldstad.xml',
+    'wmo301-toewijzing-gemeente-voorbeeldstad-maart-2025-v001.xml']) {
+    test(`a file name of ${name.length} characters shows whole, the button beside or below it`, async () => {
+      const copy = path.join(work, name);
+      fs.copyFileSync(files.valid, copy);
+      await validate(copy);
+      assert.equal(await fieldValue('fileName'), name);
+      const field = await page.locator('my-view1 #fileName input').evaluate((input) => ({
+        scrollWidth: input.scrollWidth, clientWidth: input.clientWidth,
+      }));
+      assert.ok(field.scrollWidth <= field.clientWidth, `the name needs ${field.scrollWidth} px of ${field.clientWidth}`);
+
+      const fieldBox = await page.locator('my-view1 #fileName').boundingBox();
+      const buttonBox = await page.locator('my-view1 #again').boundingBox();
+      const rowRight = await resultState().evaluate((block) =>
+        block.getBoundingClientRect().right - parseFloat(getComputedStyle(block).paddingRight));
+      assert.ok(fieldBox.x + fieldBox.width <= rowRight, 'the field stays within the row');
+      const overlap = fieldBox.x + fieldBox.width > buttonBox.x && buttonBox.x + buttonBox.width > fieldBox.x &&
+        fieldBox.y + fieldBox.height > buttonBox.y && buttonBox.y + buttonBox.height > fieldBox.y;
+      assert.equal(overlap, false, 'the button keeps clear of the field');
+      assert.ok(Math.abs(buttonBox.x + buttonBox.width - rowRight) <= 1, 'the button stays at the right end of the row');
+      const wholeLabel = await page.locator('my-view1 #again').evaluate((button) => button.scrollWidth <= button.clientWidth);
+      assert.equal(wholeLabel, true, 'the button shows its whole label');
+      if (name.length <= 20) assert.equal(Math.round(buttonBox.width), 380, 'a short name leaves the button its width');
+      await backToInput();
+    });
+  }
+
   test('"Ander bericht controleren" goes back; "Valideer" without a file does nothing', async () => {
     await validate(files.valid);
     await backToInput();

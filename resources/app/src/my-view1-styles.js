@@ -150,6 +150,33 @@ template.innerHTML = `<dom-module id="my-view1-styles">
         flex: 1 1 auto;
       }
 
+      /*
+       * The file's name is shown whole: an invisible copy of it in the input's own type makes
+       * the field at least as wide as the name. The button's column gives up room down to the
+       * button's own width; when the row has no room for both even then, the button moves
+       * below, still at the right end.
+       */
+      .fits-name {
+        display: grid;
+        flex: 1 1 auto;
+      }
+
+      .fits-name > * {
+        grid-area: 1 / 1;
+      }
+
+      .name-sizer {
+        @apply --paper-font-subhead;
+        height: 0;
+        visibility: hidden;
+        white-space: pre;
+      }
+
+      .again-column {
+        flex: 1 1 auto;
+        margin-left: auto;
+      }
+
       .wide {
         min-width: 90%;
       }

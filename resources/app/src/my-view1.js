@@ -52,20 +52,23 @@ class MyView1 extends PolymerElement {
       </div>
 
       <div id="resultState" class="result" hidden$="[[!haveResult]]">
-        <div class="layout horizontal justified">
+        <div class="layout horizontal justified wrap">
           <div class="layout vertical flex">
             <h1>Sorvani</h1>
             <h2 class="subheading">Bericht</h2>
             <div class="field-line layout horizontal center">
               <span class="text">Gecontroleerd bestand</span>
-              <paper-input id="fileName" no-label-float readonly value="[[_fileName(files)]]"></paper-input>
+              <div class="fits-name">
+                <paper-input id="fileName" no-label-float readonly value="[[_fileName(files)]]"></paper-input>
+                <span class="name-sizer" aria-hidden="true">[[_fileName(files)]]</span>
+              </div>
             </div>
             <div class="field-line layout horizontal center">
               <span class="text">Type bericht</span>
               <paper-input id="messageType" no-label-float readonly value="[[_messageType(result)]]"></paper-input>
             </div>
           </div>
-          <div class="column layout vertical end-justified">
+          <div class="column again-column layout vertical end-justified">
             <paper-button id="again" on-click="_reset">Ander bericht controleren</paper-button>
           </div>
         </div>
