@@ -128,9 +128,16 @@ inline std::vector<uint8_t> buildCfb(const std::vector<StreamSpec>& streams, uin
     const size_t miniStreamSectors = ceilDiv(miniSectors * 64, 512);
     size_t total = dirSectors + miniFatSectors + miniStreamSectors;
     for (size_t b : bigSectors) total += b;
-    const size_t fatSectors = std::max<size_t>(1, ceilDiv(total, 127));
+    // The header lists 109 FAT sectors; DIF sectors of 127 entries list the rest.
+    size_t fatSectors = 1, difSectors = 0;
+    for (;;) {
+        difSectors = fatSectors > 109 ? ceilDiv(fatSectors - 109, 127) : 0;
+        const size_t needed = ceilDiv(total + fatSectors + difSectors, 128);
+        if (needed <= fatSectors) break;
+        fatSectors = needed;
+    }
 
-    RawCfb cfb(fatSectors + total);
+    RawCfb cfb(fatSectors + difSectors + total);
     std::vector<uint32_t> fat(fatSectors * 128, kFree);
     uint32_t next = 0;
     auto chain = [&](size_t count) {
@@ -140,7 +147,21 @@ inline std::vector<uint8_t> buildCfb(const std::vector<StreamSpec>& streams, uin
     };
     for (size_t k = 0; k < fatSectors; ++k, ++next) {
         fat[next] = kFatSect;
-        cfb.msat(k, static_cast<uint32_t>(k));
+        if (k < 109) cfb.msat(k, static_cast<uint32_t>(k));
+    }
+    if (difSectors > 0) {
+        const auto firstDif = static_cast<uint32_t>(fatSectors);
+        cfb.set(RawCfb::Difstart, firstDif);
+        cfb.set(RawCfb::Cdif, static_cast<uint32_t>(difSectors));
+        for (size_t d = 0; d < difSectors; ++d, ++next) {
+            fat[next] = 0xFFFFFFFC;  // DIF sector
+            const auto sector = static_cast<uint32_t>(firstDif + d);
+            for (size_t slot = 0; slot < 127; ++slot) {
+                const size_t k = 109 + 127 * d + slot;
+                cfb.value(sector, slot, k < fatSectors ? static_cast<uint32_t>(k) : kFree);
+            }
+            cfb.value(sector, 127, d + 1 < difSectors ? sector + 1 : kEnd);
+        }
     }
     const uint32_t dirStart = chain(dirSectors);
     const uint32_t miniFatStart = chain(miniFatSectors);

@@ -247,4 +247,27 @@ TEST(Sheet, RowOfManyCellsIsReadColumnByColumnInLittleTime) {
     EXPECT_EQ(row->Col(65535), "");
 }
 
+TEST(Sheet, RowsFiledFromTheirLastColumnToTheirFirstReadWhole) {
+    // Every column of two rows, the last column first: each cell lands before all cells
+    // filed so far, which an insert in place pays for with a move of all of them.
+    std::vector<Bytes> records;
+    for (uint16_t r = 0; r < 2; ++r) {
+        records.push_back(rowRecord(r, 0, 65535));
+        for (uint32_t c = 65536; c-- > 0;) {
+            records.push_back(rkRecord(r, static_cast<uint16_t>(c), 0, ((c + r) << 2) | 2));
+        }
+    }
+    OneSheet s({xfRecord(0)}, records);
+    for (int r = 0; r < 2; ++r) {
+        const xls::Row* row = s.sheet->Row(r);
+        ASSERT_NE(row, nullptr);
+        ASSERT_EQ(row->cols().size(), 65536u);
+        size_t mismatches = 0;
+        for (int c = 0; c <= 65535; ++c) {
+            if (row->Col(c) != std::to_string(c + r)) ++mismatches;
+        }
+        EXPECT_EQ(mismatches, 0u) << "row " << r;
+    }
+}
+
 }  // namespace

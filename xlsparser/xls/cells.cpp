@@ -60,7 +60,8 @@ struct Overloaded : F... {
 template <class... F>
 Overloaded(F...) -> Overloaded<F...>;
 
-// How many texts the cell's list holds.
+}  // namespace
+
 size_t textCount(const Cell& cell) {
     return visitCell(cell, Overloaded{
                                [](const MulBlankCol& c) { return c.Xfs.size(); },
@@ -72,8 +73,6 @@ size_t textCount(const Cell& cell) {
                                [](const auto&) { return size_t{1}; },
                            });
 }
-
-}  // namespace
 
 uint16_t FirstCol(const Cell& cell) {
     return visitCell(cell, Overloaded{

@@ -116,6 +116,8 @@ decltype(auto) visitCell(const Cell& cell, F&& f) {
 
 uint16_t FirstCol(const Cell& cell);
 uint16_t LastCol(const Cell& cell);
+// How many texts the cell's list holds.
+size_t textCount(const Cell& cell);
 // The texts of the columns FirstCol ... LastCol of the cell, in column order.
 std::vector<std::string> String(const Cell& cell, const WorkBook& wb);
 // Entry i of String(cell, wb), or the empty text where the list has no such entry.

@@ -67,7 +67,60 @@ std::string Row::Col(int i) const {
     return textAt(cell, *wb_, size_t{c} - first);
 }
 
+void Row::forEachText(int end, const std::function<void(int, std::string&&)>& f) const {
+    if (wb_ == nullptr) return;
+    auto give = [&f, this](int c, const Cell& cell, size_t i) {
+        if (std::string text = textAt(cell, *wb_, i); !text.empty()) f(c, std::move(text));
+    };
+    end = std::min(end, 65536);
+    size_t next = 0;  // the first cell whose first column is c or further
+    for (int c = 0; c < end;) {
+        while (next < cols_.size() && cols_[next].first < c) ++next;
+        if (next < cols_.size() && cols_[next].first == c) {
+            give(c, cols_[next].second, 0);
+            ++c;
+            continue;
+        }
+        // Up to the next cell of its own, column c and those after it are answered by the
+        // first cell that reaches c, for as far as it reaches: none of the cells before that
+        // one reaches them, and all cells from `next` on start behind them.
+        const int stop = next < cols_.size() ? std::min<int>(end, cols_[next].first) : end;
+        const auto searched = reach_.begin() + static_cast<std::ptrdiff_t>(next);
+        const auto reach = std::lower_bound(reach_.begin(), searched, static_cast<uint16_t>(c));
+        if (reach == searched) {
+            c = stop;
+            continue;
+        }
+        const auto& [first, cell] = cols_[static_cast<size_t>(reach - reach_.begin())];
+        const int spanEnd = std::min<int>(stop, xls::LastCol(cell) + 1);
+        // Past the end of the cell's list of texts every column reads empty.
+        const size_t listEnd = std::min<size_t>(first + textCount(cell), 65536);
+        for (; c < std::min<int>(spanEnd, static_cast<int>(listEnd)); ++c) {
+            give(c, cell, static_cast<size_t>(c - first));
+        }
+        c = spanEnd;
+    }
+}
+
+void Row::settle() {
+    if (settled_ == cols_.size()) return;
+    auto byColumn = [](const auto& a, const auto& b) { return a.first < b.first; };
+    const auto waiting = cols_.begin() + static_cast<long>(settled_);
+    // Both steps are stable: of the cells filed under one column, the last filed ends up last.
+    std::stable_sort(waiting, cols_.end(), byColumn);
+    std::inplace_merge(cols_.begin(), waiting, cols_.end(), byColumn);
+    auto kept = cols_.begin();
+    for (auto at = cols_.begin(); at != cols_.end(); ++at) {
+        if (std::next(at) != cols_.end() && std::next(at)->first == at->first) continue;
+        if (kept != at) *kept = std::move(*at);
+        ++kept;
+    }
+    cols_.erase(kept, cols_.end());
+    settled_ = cols_.size();
+}
+
 void Row::indexSpans() {
+    settle();
     reach_.clear();
     reach_.reserve(cols_.size());
     uint16_t furthest = 0;
@@ -78,17 +131,16 @@ void Row::indexSpans() {
 }
 
 void Row::file(uint16_t firstCol, Cell cell) {
-    if (cols_.empty() || cols_.back().first < firstCol) {
-        cols_.emplace_back(firstCol, std::move(cell));
+    const bool inOrder =
+        settled_ == cols_.size() && (cols_.empty() || cols_.back().first < firstCol);
+    cols_.emplace_back(firstCol, std::move(cell));
+    if (inOrder) {
+        settled_ = cols_.size();
         return;
     }
-    auto at = std::lower_bound(cols_.begin(), cols_.end(), firstCol,
-                               [](const auto& entry, uint16_t col) { return entry.first < col; });
-    if (at != cols_.end() && at->first == firstCol) {
-        at->second = std::move(cell);
-    } else {
-        cols_.emplace(at, firstCol, std::move(cell));
-    }
+    // Merging once the waiting cells are as many as the settled ones keeps the total work
+    // O(n log n), and keeps a column filed over and over from piling up copies.
+    if (cols_.size() - settled_ >= std::max<size_t>(settled_, 32)) settle();
 }
 
 xls::Row* WorkSheet::Row(int i) {

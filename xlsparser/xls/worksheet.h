@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <span>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -46,6 +47,10 @@ public:
     // Text of column i: the cell filed at i, else the first cell (by first column) whose
     // columns span i, else "".
     std::string Col(int i) const;
+    // Calls f(i, Col(i)) for each column i below end whose text is not empty, in column
+    // order. The work follows the row's cells and texts, not the columns that spans claim:
+    // a span to the row's last column costs nothing where it holds no text.
+    void forEachText(int end, const std::function<void(int, std::string&&)>& f) const;
 
     const rowInfo& info() const { return info_; }
     // Cells by first column, ascending.
@@ -54,12 +59,19 @@ public:
 private:
     friend class WorkSheet;
     void file(uint16_t firstCol, Cell cell);
-    // Builds reach_ once the row's cells are all filed.
+    // Merges the cells filed out of column order into the ordered ones.
+    void settle();
+    // Settles the row and builds reach_ once the row's cells are all filed.
     void indexSpans();
 
     const WorkBook* wb_ = nullptr;
     rowInfo info_;
     std::vector<std::pair<uint16_t, Cell>> cols_;
+    // cols_[0 ... settled_) are in column order, one cell per column. Cells that arrive out
+    // of order wait behind them, in order of arrival, until settle() merges them in; a cell
+    // inserted in place instead would move all cells behind it, and a row filed from its last
+    // column to its first would cost time quadratic in its cells.
+    size_t settled_ = 0;
     // reach_[k]: the furthest last column among cols_[0 ... k]. It never falls, so the first
     // cell whose span can reach a column is found by binary search rather than a scan, which
     // a row of thousands of cells would make quadratic over its columns.
