@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <memory>
 #include <mutex>
+#include <new>
 
 #include <fmt/format.h>
 
@@ -24,6 +25,7 @@ struct CurlDeleter {
 struct Transfer {
     std::string body;
     bool tooLarge = false;
+    bool outOfMemory = false;
     // The stall watch: when bytes last moved either way, and how long they may rest.
     std::chrono::steady_clock::time_point lastMove = std::chrono::steady_clock::now();
     curl_off_t lastBytes = 0;
@@ -39,7 +41,13 @@ size_t onBody(char* data, size_t size, size_t count, void* context) {
         transfer->tooLarge = true;
         return 0;
     }
-    transfer->body.append(data, bytes);
+    try {
+        transfer->body.append(data, bytes);
+    } catch (const std::bad_alloc&) {
+        // No exception may cross libcurl's frames; the request fails instead.
+        transfer->outOfMemory = true;
+        return 0;
+    }
     return bytes;
 }
 
@@ -162,6 +170,7 @@ common::Result<std::string> sendRequest(std::string_view method, const std::stri
     const CURLcode rc = curl_easy_perform(h);
     if (transfer.tooLarge || rc == CURLE_FILESIZE_EXCEEDED)
         return failure(fmt::format("reply larger than {} bytes", kMaxReplyBytes));
+    if (transfer.outOfMemory) return failure("out of memory reading the reply");
     if (transfer.stalled)
         return failure(fmt::format("Operation timed out: no data moved for {} s",
                                    transfer.stall.count()));

@@ -151,5 +151,18 @@ TEST_F(ReplyMemoryTest, RunningOutWhileDecodingIsThatRequestsErrorAndTheStoreGoe
     EXPECT_FALSE(storage::CheckForNewNotifications().error);
 }
 
+TEST_F(ReplyMemoryTest, RunningOutWhileReadingTheReplyIsThatRequestsError) {
+    service->setReply(Endpoint::Notifications, 200, "[" + std::string(kAllocationBound + 1, ' ') + "]");
+    {
+        ShortOfMemory bound;
+        auto notices = storage::CheckForNewNotifications();
+        ASSERT_TRUE(notices.error);
+        EXPECT_EQ(notices.error->text, "GET \"" + service->baseAddress() +
+                                           "/notifications/current\": out of memory reading the reply");
+    }
+    service->clearReplies();
+    EXPECT_FALSE(storage::CheckForNewNotifications().error);
+}
+
 }  // namespace
 }  // namespace storetest
