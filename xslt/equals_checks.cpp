@@ -79,6 +79,10 @@ common::Status processEqualsCheckCodeList(const CheckRows& rows, const Constrain
     auto matched = matchingRows(rows, *equals.XPath, column, value);
     if (!matched) return matched.error();
     if (matched->empty()) return common::Error{check.Error};
+    // The verdict rests on the first node; the other nodes only hand themselves to the
+    // secondary checks. Without any, walking them would cost a pass over the selection each
+    // time, which a secondary check run once per node of its primary check makes quadratic.
+    if (check.SecundaryChecks.empty()) return std::nullopt;
 
     CheckRows handedOn;
     handedOn.reserve(matched->size() + 1);

@@ -5,7 +5,7 @@
 #include <libxml/xpathInternals.h>
 
 #include <climits>
-#include <limits>
+#include <cmath>
 
 #include <fmt/format.h>
 
@@ -217,14 +217,15 @@ xmlNodePtr parentOf(xmlNodePtr node) {
 }
 
 std::optional<int64_t> truncatedNumberValue(std::string_view text) {
-    while (!text.empty() && isXPathSpace(text.front())) text.remove_prefix(1);
-    while (!text.empty() && isXPathSpace(text.back())) text.remove_suffix(1);
-    bool negative = !text.empty() && text.front() == '-';
-    if (negative) text.remove_prefix(1);
-    size_t point = text.find('.');
-    std::string_view whole = text.substr(0, point);
+    // The form of an XPath 1.0 number; libxml2 reads an exponent besides, which XPath does not.
+    std::string_view number = text;
+    while (!number.empty() && isXPathSpace(number.front())) number.remove_prefix(1);
+    while (!number.empty() && isXPathSpace(number.back())) number.remove_suffix(1);
+    if (!number.empty() && number.front() == '-') number.remove_prefix(1);
+    size_t point = number.find('.');
+    std::string_view whole = number.substr(0, point);
     std::string_view fraction =
-        point == std::string_view::npos ? std::string_view() : text.substr(point + 1);
+        point == std::string_view::npos ? std::string_view() : number.substr(point + 1);
     if (whole.empty() && fraction.empty()) return std::nullopt;
     auto allDigits = [](std::string_view digits) {
         for (char c : digits) {
@@ -234,17 +235,15 @@ std::optional<int64_t> truncatedNumberValue(std::string_view text) {
     };
     if (!allDigits(whole) || !allDigits(fraction)) return std::nullopt;
 
-    // Accumulated as a negative number, whose range reaches the 64-bit minimum.
-    int64_t value = 0;
-    constexpr int64_t kMin = std::numeric_limits<int64_t>::min();
-    for (char c : whole) {
-        int digit = c - '0';
-        if (value < (kMin + digit) / 10) return std::nullopt;
-        value = value * 10 - digit;
-    }
-    if (negative) return value;
-    if (value == kMin) return std::nullopt;
-    return -value;
+    // The value is the binary64 number that the XPath engine makes of the text, not the
+    // decimal digits: 7.99999999999999999 is 8 there.
+    std::string terminated(text);
+    double value = std::trunc(
+        xmlXPathCastStringToNumber(reinterpret_cast<const xmlChar*>(terminated.c_str())));
+    // -2^63 is a 64-bit integer; 2^63 is the first value above the range.
+    constexpr double kLimit = 9223372036854775808.0;
+    if (std::isnan(value) || value < -kLimit || value >= kLimit) return std::nullopt;
+    return static_cast<int64_t>(value);
 }
 
 }  // namespace xslt

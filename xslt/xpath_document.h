@@ -96,9 +96,10 @@ std::string stringValue(xmlNodePtr node);
 // for the root element, none for the document node.
 xmlNodePtr parentOf(xmlNodePtr node);
 
-// The number value of a text (white space around it dropped, then an optional '-' and
-// digits with at most one '.'; no exponent, no '+') truncated toward zero; none when the
-// text is no such number or the truncated value lies outside the 64-bit range.
+// The XPath number value of a text (white space around it dropped, then an optional '-' and
+// digits with at most one '.'; no exponent, no '+'), as a binary64 number, truncated toward
+// zero; none when the text is no such number or the truncated value lies outside the 64-bit
+// range.
 std::optional<int64_t> truncatedNumberValue(std::string_view text);
 
 }  // namespace xslt

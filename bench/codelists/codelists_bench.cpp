@@ -2,7 +2,7 @@
 // SORVANI_XLS_BENCH_FILE names one (bench/codelists/run.sh makes one), a large workbook. Beside
 // it a floor in the same run: the same CSV bytes cut at every line feed and ';' into rows of
 // strings with no rules at all. Also one constraint check against the large list, the cost a
-// validation pays for it.
+// validation pays for it, and a secondary check run for each node of a large message.
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -58,6 +58,14 @@ struct Folder {
             << "<c><bericht type=\"WMO301\"><primaryChecks><primaryCheck><codelijst>groot.csv"
                "</codelijst><equals><xpath type=\"string\">//Code</xpath><column>Code</column>"
                "</equals><error>E</error></primaryCheck></primaryChecks></bericht></c>";
+        // A secondary equals check without checks of its own, run for each of many nodes.
+        fs::create_directories(root / "bin" / "iwmo" / "3.1");
+        std::ofstream(root / "bin" / "iwmo" / "3.1" / "constraints.xml")
+            << "<c><bericht type=\"WMO301\"><primaryChecks><primaryCheck><codelijst>groot.csv"
+               "</codelijst><equals><xpath type=\"string\">//P/Code</xpath><column>Code</column>"
+               "</equals><secundaryChecks><secundaryCheck><equals><xpath type=\"string\">//P/Soort"
+               "</xpath><column>Soort</column></equals><error>S</error></secundaryCheck>"
+               "</secundaryChecks><error>E</error></primaryCheck></primaryChecks></bericht></c>";
         xslt::SetRootDir(root.string());
     }
     ~Folder() { fs::remove_all(root); }
@@ -116,6 +124,7 @@ void BM_ReadAllCodelijsten(benchmark::State& state) {
 BENCHMARK(BM_ReadAllCodelijsten)->Unit(benchmark::kMillisecond);
 
 void BM_EqualsCheckAgainstLargeList(benchmark::State& state) {
+    folder();  // also when a filter skipped the benchmarks that make it
     xslt::publishCodeLists(nullptr);
     xslt::ReadAllCodelijsten();
     const std::string message = "<r><Code>" + std::to_string(100000 + kRows - 1) + "</Code></r>";
@@ -125,6 +134,23 @@ void BM_EqualsCheckAgainstLargeList(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_EqualsCheckAgainstLargeList)->Unit(benchmark::kMillisecond);
+
+// 50,000 selected nodes, each handed to a secondary equals check that has no checks of its
+// own: its cost should grow with the message, not with its square.
+void BM_SecondaryEqualsPerNode(benchmark::State& state) {
+    folder();
+    xslt::publishCodeLists(nullptr);
+    xslt::ReadAllCodelijsten();
+    std::string message = "<r>";
+    for (int i = 0; i < 50'000; ++i) message += "<P><Code>100000</Code><Soort>B</Soort></P>";
+    message += "</r>";
+    for (auto _ : state) {
+        auto status = xslt::RunDynamicCS("WMO301", message, "iwmo", "3.1");
+        if (status) state.SkipWithError(status->text.c_str());
+    }
+    state.counters["nodes"] = 50'000;
+}
+BENCHMARK(BM_SecondaryEqualsPerNode)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -37,6 +37,7 @@ protected:
         (*table)["prod.csv"] = {{"Categorie", "Product"}, {"02", "02A01"}, {"03", "03A01"}};
         (*table)["int.csv"] = {{"Code", "Naam"}, {"7", "zeven"}, {"04", "vier"}, {"-12", "min"}};
         (*table)["badint.csv"] = {{"Code"}, {"7"}, {"seven"}};
+        (*table)["eight.csv"] = {{"Code"}, {"8"}};
         (*table)["twice.csv"] = {{"Code", "Code"}, {"A", "B"}};
         (*table)["empty.csv"] = {};
         (*table)["periods.csv"] = {{"Code", "Begin", "Eind"},
@@ -134,6 +135,10 @@ TEST_F(DynamicChecks, EqualsAgainstACodeList) {
          "<r><C>8</C></r>", "E1"},
         {"no exponent form", equals("int.csv", "integer", "//C", "Code"),
          "<r><C>7e0</C></r>", "E1"},
+        {"integer as the XPath number rounds up", equals("eight.csv", "integer", "//C", "Code"),
+         "<r><C>7.99999999999999999</C></r>", ""},
+        {"integer as the XPath number stays below", equals("eight.csv", "integer", "//C", "Code"),
+         "<r><C>7.9999999999999991</C></r>", "E1"},
         {"integer against the header is no match", equals("int.csv", "integer", "//C", "Code"),
          "<r><C>Code</C></r>", "E1"},
         {"a cell that is no integer", equals("badint.csv", "integer", "//C", "Code"),
@@ -283,6 +288,22 @@ TEST_F(DynamicChecks, SecundaryChecks) {
          "<r><P><Cat d=\"2021-01-01\">03</Cat></P></r>", ""},
     };
     expectCases(cases);
+}
+
+// A secondary equals check without checks of its own gives its verdict by the first node of
+// its selection, for every node of its primary check, however many nodes there are.
+TEST_F(DynamicChecks, SecondaryEqualsWithoutChecksOfItsOwnOverManyNodes) {
+    const std::string check =
+        equals("prod.csv", "string", "//P/Code", "Product",
+               "<secundaryCheck><equals><xpath type=\"string\">//P/Cat</xpath>"
+               "<column>Categorie</column></equals><error>S1</error></secundaryCheck>");
+    auto message = [](const std::string& firstCat) {
+        std::string text = "<r><P><Cat>" + firstCat + "</Cat><Code>02A01</Code></P>";
+        for (int i = 0; i < 2000; ++i) text += "<P><Cat>99</Cat><Code>02A01</Code></P>";
+        return text + "</r>";
+    };
+    EXPECT_EQ(run(check, message("02")), "");
+    EXPECT_EQ(run(check, message("03")), "S1");
 }
 
 TEST_F(DynamicChecks, DatePeriods) {
@@ -453,15 +474,21 @@ TEST_F(DynamicChecks, MessageCannotReadOutsideFiles) {
     }
 }
 
-TEST(TruncatedNumberValue, ReadsPlainDecimals) {
-    const std::pair<const char*, std::optional<int64_t>> cases[] = {
+// The value is the XPath engine's binary64 number of the text, so digits beyond its precision
+// round before the truncation, and the 64-bit range ends where that number leaves it.
+TEST(TruncatedNumberValue, ReadsPlainDecimalsAsBinary64) {
+    const std::pair<std::string, std::optional<int64_t>> cases[] = {
         {"7", 7},        {" 7.9 ", 7},     {"\t-7.9\n", -7},   {"-0.5", 0},
         {".5", 0},       {"5.", 5},        {"0007", 7},        {"1e3", std::nullopt},
         {"+1", std::nullopt}, {"", std::nullopt}, {".", std::nullopt}, {"-", std::nullopt},
         {"1 2", std::nullopt}, {"1,5", std::nullopt}, {"NaN", std::nullopt},
-        {"9223372036854775807", INT64_MAX}, {"-9223372036854775808", INT64_MIN},
-        {"9223372036854775808", std::nullopt}, {"-9223372036854775809", std::nullopt},
-        {"9223372036854775807.99", INT64_MAX},
+        {"7.99999999999999999", 8}, {"-7.99999999999999999", -8},
+        {"7.9999999999999991", 7},  {"0.99999999999999999", 1},
+        {"9007199254740993", 9007199254740992},
+        {"1000000000000000000", 1000000000000000000}, {"-1000000000000000000.9", -1000000000000000000},
+        {"-9223372036854775809", std::nullopt}, {"9223372036854775807", std::nullopt},
+        {"9223372036854775808", std::nullopt}, {"9223372036854775807.99", std::nullopt},
+        {"-9223372036854777856", std::nullopt}, {std::string(400, '9'), std::nullopt},
     };
     for (const auto& [text, value] : cases) {
         EXPECT_EQ(xslt::truncatedNumberValue(text), value) << text;
