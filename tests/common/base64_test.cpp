@@ -2,9 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include "case_names.h"
+
 namespace {
 
+using sorvani_test::PrintTo;
+
 struct DecodeCase {
+    const char* label;
     const char* input;
     const char* expected;  // nullptr when an error is expected
     const char* error;
@@ -26,22 +31,23 @@ TEST_P(DecodeBase64, GivesBytesOrTheOffsetOfTheFirstBadByte) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, DecodeBase64,
-    testing::Values(DecodeCase{"", "", nullptr}, DecodeCase{"YWJj", "abc", nullptr},
-                    DecodeCase{"YWI=", "ab", nullptr}, DecodeCase{"YQ==", "a", nullptr},
-                    DecodeCase{"YW\r\nJj", "abc", nullptr},
-                    DecodeCase{"YWJj\nYWJj\n", "abcabc", nullptr},
-                    DecodeCase{"YQ=\n=", "a", nullptr},
-                    DecodeCase{"YW Jj", nullptr, "illegal base64 data at input byte 2"},
-                    DecodeCase{"YWJ", nullptr, "illegal base64 data at input byte 0"},
-                    DecodeCase{"YWJjY", nullptr, "illegal base64 data at input byte 4"},
-                    DecodeCase{"YQ=", nullptr, "illegal base64 data at input byte 3"},
-                    DecodeCase{"Y===", nullptr, "illegal base64 data at input byte 1"},
-                    DecodeCase{"YQ==YQ==", nullptr, "illegal base64 data at input byte 4"},
-                    DecodeCase{"YQ=x", nullptr, "illegal base64 data at input byte 2"},
-                    DecodeCase{"YWJj-", nullptr, "illegal base64 data at input byte 4"}),
-    [](const testing::TestParamInfo<DecodeCase>& param) {
-        return "case" + std::to_string(param.index);
-    });
+    testing::Values(
+        DecodeCase{"empty", "", "", nullptr},
+        DecodeCase{"three bytes", "YWJj", "abc", nullptr},
+        DecodeCase{"one padding", "YWI=", "ab", nullptr},
+        DecodeCase{"two padding", "YQ==", "a", nullptr},
+        DecodeCase{"CR LF skipped", "YW\r\nJj", "abc", nullptr},
+        DecodeCase{"line feeds skipped", "YWJj\nYWJj\n", "abcabc", nullptr},
+        DecodeCase{"line feed inside padding", "YQ=\n=", "a", nullptr},
+        DecodeCase{"blank", "YW Jj", nullptr, "illegal base64 data at input byte 2"},
+        DecodeCase{"short quantum", "YWJ", nullptr, "illegal base64 data at input byte 0"},
+        DecodeCase{"one character over", "YWJjY", nullptr, "illegal base64 data at input byte 4"},
+        DecodeCase{"padding cut short", "YQ=", nullptr, "illegal base64 data at input byte 3"},
+        DecodeCase{"three padding", "Y===", nullptr, "illegal base64 data at input byte 1"},
+        DecodeCase{"data after padding", "YQ==YQ==", nullptr,
+                   "illegal base64 data at input byte 4"},
+        DecodeCase{"letter after padding", "YQ=x", nullptr, "illegal base64 data at input byte 2"},
+        DecodeCase{"URL alphabet", "YWJj-", nullptr, "illegal base64 data at input byte 4"}));
 
 TEST(EncodeBase64, RoundTripsEveryByteValue) {
     std::string bytes;

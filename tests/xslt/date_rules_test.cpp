@@ -10,6 +10,7 @@ namespace xslt {
 namespace {
 
 using namespace std::chrono;
+using sorvani_test::PrintTo;
 
 struct DateCase {
     const char* label;
@@ -58,8 +59,7 @@ INSTANTIATE_TEST_SUITE_P(
         DateCase{"CS023 ignores a future Dagtekening", 450, "2999-01-01", "2998-01-01", nullptr},
         DateCase{"CS023 without declaration", 432, "2999-01-01", nullptr, nullptr},
         DateCase{"CS023 unreadable Begindatum", 416, "2025-03-05", "2025-3-06", nullptr},
-        DateCase{"CS023 unreadable Dagtekening", 416, "5-3-2025", "2025-03-06", nullptr}),
-    sorvani_test::LabelName());
+        DateCase{"CS023 unreadable Dagtekening", 416, "5-3-2025", "2025-03-06", nullptr}));
 
 TEST(DateRules, TodaysLocalDateAheadOfUtcIsStillInTheFuture) {
     // 00:30 in a zone one hour ahead of UTC is 23:30 UTC of the day before.

@@ -17,6 +17,7 @@
 namespace xslt {
 namespace {
 
+using sorvani_test::PrintTo;
 using sorvani_test::readFixture;
 using sorvani_test::ReleaseCopy;
 using sorvani_test::upload;
@@ -278,8 +279,7 @@ INSTANTIATE_TEST_SUITE_P(
         ReportCase{"header code with letters",
                    "<R><Fouten><Fout><Code>A</Code></Fout></Fouten><Header><BerichtCode>41x"
                    "</BerichtCode></Header><Fouten><Fout><Code>B</Code></Fout></Fouten></R>",
-                   "A", "invalid integer in element BerichtCode: \"41x\""}),
-    sorvani_test::LabelName());
+                   "A", "invalid integer in element BerichtCode: \"41x\""}));
 
 }  // namespace
 }  // namespace xslt
