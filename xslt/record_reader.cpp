@@ -240,6 +240,23 @@ common::Result<int64_t> parseInteger(const XmlElement& element) {
     return value;
 }
 
+// Expat refuses character data outside an element as a syntax error. When that is where the
+// reading stopped and no element follows, the text has no root element at all, which reads
+// as the end of the input like an empty text. The rest is read as the content of an element
+// of our own, so that markup in it is still checked and an element anywhere in it keeps the
+// syntax error.
+bool holdsNoElement(std::string_view rest) {
+    constexpr std::string_view kOpen = "<sorvani-text>";
+    constexpr std::string_view kClose = "</sorvani-text>";
+    if (rest.find(kClose.substr(0, kClose.size() - 1)) != std::string_view::npos) return false;
+    std::string wrapped;
+    wrapped.reserve(kOpen.size() + rest.size() + kClose.size());
+    wrapped.append(kOpen).append(rest).append(kClose);
+    XmlElement content;
+    if (readXmlRecordInto(wrapped, content, 2)) return false;
+    return content.children.empty();
+}
+
 }  // namespace
 
 common::Status readXmlRecordInto(std::string_view xml, XmlElement& into, size_t keepDepth) {
@@ -282,6 +299,12 @@ common::Status readXmlRecordInto(std::string_view xml, XmlElement& into, size_t 
     if (status == XML_STATUS_OK && !state.rootStarted) return common::Error{"EOF"};
     XML_Error code = XML_GetErrorCode(parser.get());
     if (code == XML_ERROR_NO_ELEMENTS && !state.rootStarted) return common::Error{"EOF"};
+    if (code == XML_ERROR_SYNTAX && !state.rootStarted) {
+        XML_Index at = XML_GetCurrentByteIndex(parser.get());
+        if (at >= 0 && static_cast<size_t>(at) <= xml.size() &&
+            holdsNoElement(xml.substr(static_cast<size_t>(at))))
+            return common::Error{"EOF"};
+    }
     std::string reason = code == XML_ERROR_NO_ELEMENTS || code == XML_ERROR_UNCLOSED_TOKEN
                              ? std::string("unexpected EOF")
                              : std::string(XML_ErrorString(code));

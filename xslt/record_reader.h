@@ -14,7 +14,8 @@
 //   free. The root's attributes are kept in document order with the namespace declarations.
 // - A text takes the element's own character data, CDATA included, entities resolved,
 //   untrimmed; child elements do not contribute.
-// - A text without a root element fails with "EOF".
+// - A text without a root element (blank, or character data without any element) fails with
+//   "EOF".
 //
 // Reading is one pass into a small tree; `RecordView` then gives the record semantics:
 // a single element that occurs more than once is the merge of its occurrences, later ones

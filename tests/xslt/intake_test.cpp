@@ -11,6 +11,7 @@ namespace xslt {
 namespace {
 
 using sorvani_test::headerMessage;
+using sorvani_test::PrintTo;
 using sorvani_test::readFixture;
 using sorvani_test::upload;
 using sorvani_test::wmo301Message;
@@ -174,6 +175,8 @@ INSTANTIATE_TEST_SUITE_P(
                      kEnvelopeHead + "\n  " + kInner.substr(kInner.find("<m:")) + "  " +
                          kEnvelopeTail,
                      "", "EOF"},
+        EnvelopeCase{"inner message without an element",
+                     padded(kEnvelopeHead + "hello world" + kEnvelopeTail), "", "EOF"},
         EnvelopeCase{"envelope not well-formed",
                      padded(kEnvelopeHead + "x</xmlBestand></parameters>"), "",
                      "XML syntax error on line 1: mismatched tag"},
@@ -185,8 +188,7 @@ INSTANTIATE_TEST_SUITE_P(
                      "", nullptr},
         EnvelopeCase{"neither shape, message inside xmlBericht",
                      "<x><xmlBestand/><xmlBericht>\r\n" + kInnerBody + "\n</xmlBericht></x>",
-                     kInnerBody + "\n", nullptr}),
-    sorvani_test::LabelName());
+                     kInnerBody + "\n", nullptr}));
 
 TEST(Intake, XmlBestandInACommentIsReadAsAPlainMessage) {
     std::string text = wmo301Message();

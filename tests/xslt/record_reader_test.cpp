@@ -11,6 +11,8 @@
 namespace xslt {
 namespace {
 
+using sorvani_test::PrintTo;
+
 struct ReadCase {
     const char* label;
     std::string xml;
@@ -68,10 +70,18 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"empty", "", "EOF"},
         ReadCase{"white space only", "  \n ", "EOF"},
         ReadCase{"declaration only", "<?xml version=\"1.0\"?>", "EOF"},
+        ReadCase{"character data only", "hello world", "EOF"},
+        ReadCase{"character data between comments",
+                 "<?xml version=\"1.0\"?>\n<!-- c -->hello <!-- d -->\nworld\n", "EOF"},
+        ReadCase{"character data before an element", "hello <a/>",
+                 "XML syntax error on line 1: syntax error"},
+        ReadCase{"character data with a stray end tag", "hello </sorvani-text> world",
+                 "XML syntax error on line 1: syntax error"},
+        ReadCase{"malformed character data only", "a & b",
+                 "XML syntax error on line 1: syntax error"},
         ReadCase{"truncated", "<a><b>", "XML syntax error on line 1: unexpected EOF"},
         ReadCase{"mismatched", "<a></b>", "XML syntax error on line 1: mismatched tag"},
-        ReadCase{"unbound prefix", "<p:a/>", nullptr}),
-    sorvani_test::LabelName());
+        ReadCase{"unbound prefix", "<p:a/>", nullptr}));
 
 TEST(RecordReader, KeepsRootAttributesInOrderWithNamespaceDeclarations) {
     auto root = readXmlRecord(
