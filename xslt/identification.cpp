@@ -1,9 +1,10 @@
 // Identification: standard, release and message type from the root's attribute values.
 #include <re2/re2.h>
+#include <utf8proc.h>
 
 #include <algorithm>
-#include <cctype>
 
+#include "common/utf8.h"
 #include "xslt/engine.h"
 #include "xslt/intake.h"
 #include "xslt/intake_patterns.h"
@@ -16,11 +17,27 @@ bool unsafeSegment(std::string_view segment) {
     return segment.find('/') != std::string_view::npos || segment == "." || segment == "..";
 }
 
-std::string toUpper(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(), [](char c) {
-        return static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    });
-    return text;
+// U+00DF, sharp s, has no simple upper-case mapping in Unicode; utf8proc raises it to U+1E9E
+// all the same.
+constexpr utf8proc_int32_t kSharpS = 0xDF;
+
+// Unicode's simple upper-case mapping, one code point for one, beyond ASCII too.
+std::string toUpper(std::string_view text) {
+    std::string upper;
+    upper.reserve(text.size());
+    size_t pos = 0;
+    while (pos < text.size()) {
+        size_t length = common::utf8SequenceLength(text, pos);
+        if (length == 0) {
+            upper += text[pos++];  // not UTF-8: kept as it is
+            continue;
+        }
+        auto codePoint = static_cast<utf8proc_int32_t>(common::utf8CodePoint(text, pos, length));
+        utf8proc_int32_t raised = codePoint == kSharpS ? codePoint : utf8proc_toupper(codePoint);
+        common::appendUtf8(upper, static_cast<uint32_t>(raised));
+        pos += length;
+    }
+    return upper;
 }
 
 }  // namespace
@@ -45,7 +62,7 @@ common::Result<MessageDetails> getMessageDetails(const Bericht& bericht) {
     details.dottedRelease = release;
     std::replace(details.dottedRelease.begin(), details.dottedRelease.end(), '_', '.');
     details.underscoredRelease = std::move(release);
-    details.messageType = toUpper(std::move(type));
+    details.messageType = toUpper(type);
     return details;
 }
 

@@ -10,6 +10,8 @@
 namespace xslt {
 namespace {
 
+using sorvani_test::PrintTo;
+
 struct IdentificationCase {
     const char* label;
     std::vector<std::string> values;  // attribute values of the root, in order
@@ -70,8 +72,14 @@ INSTANTIATE_TEST_SUITE_P(
         IdentificationCase{"type steps out", {"http://www.kavelo.example/iwmo/2_3/../schema"},
                            nullptr, nullptr, nullptr},
         IdentificationCase{"empty type", {"http://www.kavelo.example/iwmo/2_3//schema"}, "iwmo",
-                           "2_3", ""}),
-    sorvani_test::LabelName());
+                           "2_3", ""},
+        // The simple mapping, one code point for one: e-acute, dz-caron and alpha with psili
+        // and ypogegrammeni (U+1F80, not the two letters of the full mapping) are raised;
+        // sharp s has no simple mapping and stays.
+        IdentificationCase{"type beyond ASCII in upper case",
+                           {"http://www.kavelo.example/iwmo/2_3/wmo\xC3\xA9\xC7\x86\xE1\xBE\x80"
+                            "\xC3\x9F/schema"},
+                           "iwmo", "2_3", "WMO\xC3\x89\xC7\x84\xE1\xBE\x88\xC3\x9F"}));
 
 TEST(Paths, RuleSheetAndSchemaPaths) {
     EXPECT_EQ(createPathToVerificationFile("/p", "iwmo", "2.3", "2_3", "", "all.xsl", "XSLT"),
