@@ -54,28 +54,16 @@ JsonSlot truthField(bool& target, std::string_view name) {
     };
 }
 
-JsonSlot uuidField(Uuid& target, std::string_view name) {
-    return [&target, name](JsonValue& value, JsonErrors& errors) -> Members {
+// A text field read by `parse`, whose failure is the field's error.
+template <class T, class Parse>
+JsonSlot parsedField(T& target, std::string_view name, std::string_view expected, Parse parse) {
+    return [&target, name, expected, parse](JsonValue& value, JsonErrors& errors) -> Members {
         if (value.isNull()) return std::nullopt;
         if (value.kind != Kind::String) {
-            errors.mismatch(value, "UUID text", name);
+            errors.mismatch(value, expected, name);
             return std::nullopt;
         }
-        auto parsed = parseUuid(*value.text);
-        if (!parsed) errors.fail(parsed.error());
-        else target = *parsed;
-        return std::nullopt;
-    };
-}
-
-JsonSlot timeField(PointInTime& target, std::string_view name) {
-    return [&target, name](JsonValue& value, JsonErrors& errors) -> Members {
-        if (value.isNull()) return std::nullopt;
-        if (value.kind != Kind::String) {
-            errors.mismatch(value, "RFC 3339 text", name);
-            return std::nullopt;
-        }
-        auto parsed = parseRfc3339(*value.text);
+        auto parsed = parse(*value.text);
         if (!parsed) errors.fail(parsed.error());
         else target = *parsed;
         return std::nullopt;
@@ -85,14 +73,14 @@ JsonSlot timeField(PointInTime& target, std::string_view name) {
 Members readReleaseInfo(const JsonValue& value, ReleaseInfo& info, JsonErrors& errors) {
     return objectOf(value, "ReleaseInfo",
                     {
-                        {"id", uuidField(info.ID, "ReleaseInfo.id")},
+                        {"id", parsedField(info.ID, "ReleaseInfo.id", "UUID text", parseUuid)},
                         {"name", textField(info.Name, "ReleaseInfo.name")},
                         {"bucket_url", textField(info.BucketURL, "ReleaseInfo.bucket_url")},
                         {"release_type", textField(info.ReleaseType, "ReleaseInfo.release_type")},
                         {"release_version", textField(info.ReleaseVersion, "ReleaseInfo.release_version")},
                         {"production", truthField(info.Production, "ReleaseInfo.production")},
-                        {"created_at", timeField(info.CreatedAt, "ReleaseInfo.created_at")},
-                        {"updated_at", timeField(info.UpdatedAt, "ReleaseInfo.updated_at")},
+                        {"created_at", parsedField(info.CreatedAt, "ReleaseInfo.created_at", "RFC 3339 text", parseRfc3339)},
+                        {"updated_at", parsedField(info.UpdatedAt, "ReleaseInfo.updated_at", "RFC 3339 text", parseRfc3339)},
                     },
                     errors);
 }
