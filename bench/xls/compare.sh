@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Reads one large workbook with our reader (sorvani-xlsdump, release build), with
 # python3-xlrd and with catdoc's xls2csv, and prints the processor time of each and the ratios.
-# Usage: bench/xls/compare.sh [WORKBOOK]   (without one, a 60000-row sheet is made with xlwt,
-# or with Gnumeric's ssconvert when xlwt is missing)
+# Usage: bench/xls/compare.sh [WORKBOOK | dated]   (without one, a 60000-row sheet is made with
+# xlwt, or with Gnumeric's ssconvert when xlwt is missing; "dated" makes 60000 rows of 10
+# columns, a fifth of the cells dates, with make_dated_workbook.py)
 # With CALLGRIND=1 it also counts the instructions of each under valgrind, which a busy
 # machine does not disturb (takes a few minutes).
 set -euo pipefail
@@ -14,6 +15,10 @@ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DSORVANI_WINDO
 ninja -C "$build" sorvani-xlsdump xls_bench >/dev/null
 
 book="${1:-$build/bench-large.xls}"
+if [[ "$book" == dated ]]; then
+  book="$build/bench-dated.xls"
+  [[ -f "$book" ]] || /usr/bin/python3 "$root/bench/xls/make_dated_workbook.py" "$book"
+fi
 if [[ ! -f "$book" ]]; then
   if /usr/bin/python3 -c 'import xlwt' 2>/dev/null; then
     /usr/bin/python3 "$root/tests/fixtures/xls/make_fixtures.py" "$build" >/dev/null

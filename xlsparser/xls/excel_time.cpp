@@ -2,8 +2,6 @@
 
 #include <cmath>
 
-#include <fmt/format.h>
-
 namespace xls {
 
 namespace {
@@ -34,8 +32,26 @@ UtcTime normalized(int64_t days, int64_t nanos) {
     return {days, nanos};
 }
 
-std::string yearText(int64_t year) {
-    return year < 0 ? fmt::format("-{:04}", -year) : fmt::format("{:04}", year);
+// The texts are built digit by digit: a code list holds tens of thousands of dates, and a
+// format string parsed for each one cost more than all the other reading together.
+
+// Writes n as at least `width` decimal digits, zeros in front, at p; returns the end.
+char* putDigits(char* p, uint64_t n, size_t width) {
+    char digits[20];
+    size_t count = 0;
+    do {
+        digits[count++] = static_cast<char>('0' + n % 10);
+        n /= 10;
+    } while (n != 0);
+    for (; width > count; --width) *p++ = '0';
+    while (count > 0) *p++ = digits[--count];
+    return p;
+}
+
+// At least four digits, "-" first for years before year 0.
+char* putYear(char* p, int64_t year) {
+    if (year < 0) *p++ = '-';
+    return putDigits(p, year < 0 ? 0 - static_cast<uint64_t>(year) : static_cast<uint64_t>(year), 4);
 }
 
 }  // namespace
@@ -121,13 +137,29 @@ TimeOfDay fractionOfADay(double fraction) {
 
 std::string dateTimeText(const UtcTime& t) {
     const auto c = t.civil();
-    return fmt::format("{}-{:02}-{:02}T{:02}:{:02}:{:02}Z", yearText(c.year), c.month, c.day,
-                       c.hour, c.minute, c.second);
+    char text[40];  // "-" and 20 digits of year, then "-MM-DDTHH:MM:SSZ"
+    char* p = putYear(text, c.year);
+    *p++ = '-';
+    p = putDigits(p, c.month, 2);
+    *p++ = '-';
+    p = putDigits(p, c.day, 2);
+    *p++ = 'T';
+    p = putDigits(p, c.hour, 2);
+    *p++ = ':';
+    p = putDigits(p, c.minute, 2);
+    *p++ = ':';
+    p = putDigits(p, c.second, 2);
+    *p++ = 'Z';
+    return std::string(text, p);
 }
 
 std::string yearMonthText(const UtcTime& t) {
     const auto c = t.civil();
-    return fmt::format("{}.{:02}", yearText(c.year), c.month);
+    char text[24];  // "-" and 20 digits of year, then ".MM"
+    char* p = putYear(text, c.year);
+    *p++ = '.';
+    p = putDigits(p, c.month, 2);
+    return std::string(text, p);
 }
 
 }  // namespace xls
