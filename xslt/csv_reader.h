@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/result.h"
+#include "xslt/regular_file.h"
 
 namespace xslt {
 
@@ -15,10 +16,6 @@ using CsvRecords = std::vector<std::vector<std::string>>;
 
 // Every record of the text in order, or the first error (with its line and column).
 common::Result<CsvRecords> readCsv(std::string_view content);
-
-// The whole content of the regular file at `path`. Anything that is not a regular file (a
-// folder, a pipe, a device) is an error and is never waited on.
-common::Result<std::string> readRegularFile(const std::string& path);
 
 // readRegularFile, then readCsv.
 common::Result<CsvRecords> readCsvFile(const std::string& path);
