@@ -1,23 +1,22 @@
 #include "xslt/xsd_to_json.h"
 
 #include <expat.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <utf8proc.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "common/json_writer.h"
 #include "common/utf8.h"
+#include "xslt/attribute_text.h"
 #include "xslt/engine.h"
 #include "xslt/intake.h"
+#include "xslt/regular_file.h"
 #include "xslt/xml_encoding.h"
 
 namespace xslt {
@@ -293,6 +292,8 @@ public:
         XML_SetDoctypeDeclHandler(parser_, onDoctypeStart, onMarkup);
         XML_SetSkippedEntityHandler(parser_, onSkippedEntity);
         XML_SetExternalEntityRefHandler(parser_, onExternalEntity);
+        XML_SetEntityDeclHandler(parser_, onEntityDecl);
+        XML_SetAttlistDeclHandler(parser_, onAttlistDecl);
         XML_SetParamEntityParsing(parser_, XML_PARAM_ENTITY_PARSING_NEVER);
     }
     ~Reader() {
@@ -304,6 +305,7 @@ public:
     // Reads until the end of the input or the first error; the tree keeps what was read.
     void read(std::string_view utf8) {
         if (parser_ == nullptr) return;
+        document_ = utf8;
         constexpr size_t kChunk = size_t{1} << 30;
         do {
             size_t length = std::min(utf8.size(), kChunk);
@@ -343,11 +345,20 @@ private:
         Reader& r = self(data);
         r.endStretch();
         uint32_t node = r.tree_.newNode();
-        for (const XML_Char** a = attributes; *a != nullptr; a += 2) {
+        // Only the attributes of the tag itself: those that a DTD adds as defaults are not.
+        int specified = XML_GetSpecifiedAttributeCount(r.parser_);
+        std::vector<std::pair<std::string_view, std::string_view>> written;
+        if (r.tokenisedDeclared_) written = tagAttributes(r.currentTag());
+        for (int i = 0; i + 1 < specified && attributes[i] != nullptr; i += 2) {
             r.attributeKey_.assign(1, '-');
-            r.attributeKey_ += localName(a[0]);
+            r.attributeKey_ += localName(attributes[i]);
             uint32_t attribute = r.tree_.newNode();
-            r.tree_.setText(attribute, a[1]);
+            std::optional<std::string> asWritten;
+            auto n = static_cast<size_t>(i / 2);
+            if (n < written.size() && written[n].first == attributes[i])
+                asWritten = attributeValue(written[n].second, r.entities_);
+            r.tree_.setText(attribute, asWritten ? std::string_view(*asWritten)
+                                                 : std::string_view(attributes[i + 1]));
             r.tree_.append(node, r.tree_.keyId(r.attributeKey_), attribute);
         }
         r.open_.push_back(Open{node, r.tree_.keyId(localName(name))});
@@ -392,36 +403,37 @@ private:
         return XML_STATUS_ERROR;
     }
 
+    // The first declaration of an entity is the one that counts.
+    static void XMLCALL onEntityDecl(void* data, const XML_Char* name, int isParameterEntity,
+                                     const XML_Char* value, int length, const XML_Char*,
+                                     const XML_Char*, const XML_Char*, const XML_Char*) {
+        if (isParameterEntity != 0 || value == nullptr || length < 0) return;
+        self(data).entities_.try_emplace(name, value, static_cast<size_t>(length));
+    }
+
+    static void XMLCALL onAttlistDecl(void* data, const XML_Char*, const XML_Char*,
+                                      const XML_Char* type, const XML_Char*, int) {
+        if (std::string_view(type) != "CDATA") self(data).tokenisedDeclared_ = true;
+    }
+
+    // The source text of the start tag being reported.
+    std::string_view currentTag() const {
+        XML_Index index = XML_GetCurrentByteIndex(parser_);
+        int count = XML_GetCurrentByteCount(parser_);
+        if (index < 0 || count <= 0 || static_cast<size_t>(index) >= document_.size()) return {};
+        return document_.substr(static_cast<size_t>(index), static_cast<size_t>(count));
+    }
+
     XML_Parser parser_;
     JsonTree tree_;
     std::vector<Open> open_;
     std::string stretch_;
     bool inStretch_ = false;
     std::string attributeKey_;
+    std::string_view document_;
+    EntityTexts entities_;
+    bool tokenisedDeclared_ = false;  // values of such attributes are read from the tag
 };
-
-bool readWholeFile(const std::string& path, std::string& out) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
-    struct stat info {};
-    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0) {
-        out.reserve(static_cast<size_t>(info.st_size));
-    }
-    char buffer[65536];
-    bool ok = true;
-    while (true) {
-        ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n == 0) break;
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            ok = false;
-            break;
-        }
-        out.append(buffer, static_cast<size_t>(n));
-    }
-    ::close(fd);
-    return ok;
-}
 
 }  // namespace
 
@@ -442,9 +454,9 @@ std::string convertXSD(std::string_view xml) {
 }
 
 std::string convertXSDFile(const std::string& path) {
-    std::string bytes;
-    if (!readWholeFile(path, bytes)) return std::string(kUnreadable);
-    return convertXSD(bytes);
+    common::Result<std::string> bytes = readRegularFile(path);
+    if (!bytes) return std::string(kUnreadable);
+    return convertXSD(*bytes);
 }
 
 ParsedXSD createJSONSchema(const std::string& targetPath, const std::string& basePath) {

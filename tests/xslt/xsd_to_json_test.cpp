@@ -1,16 +1,20 @@
 #include "xslt/xsd_to_json.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "common/base64.h"
+#include "case_names.h"
 #include "fixtures.h"
 #include "xslt/engine.h"
 
 namespace {
+
+using sorvani_test::PrintTo;
 
 const std::string kFixtures = SORVANI_FIXTURES_DIR "/xsd2json/";
 const std::string kUnreadable = "\"\"\n";
@@ -19,7 +23,7 @@ const std::string kXs = "xmlns:xs=\"http://www.w3.org/2001/XMLSchema\"";
 // Members come in the order our writer gives them (attributes, then child elements by first
 // appearance); the pages accept any order, these tests pin ours.
 struct FormCase {
-    const char* name;
+    const char* label;
     std::string xml;
     std::string json;
 };
@@ -79,6 +83,20 @@ INSTANTIATE_TEST_SUITE_P(
         FormCase{"DeclaredInternalEntityResolved",
                  "<!DOCTYPE a [<!ENTITY e \"yes &amp; no\">]><a>&e;</a>",
                  "{\"a\": \"yes \\u0026 no\"}\n"},
+        FormCase{"DtdDefaultAttributeIsNotTheTags",
+                 "<!DOCTYPE s [<!ATTLIST s d CDATA \"dflt\" f CDATA #FIXED \"x\">]><s a=\"1\"/>",
+                 "{\"s\": {\"-a\": \"1\"}}\n"},
+        FormCase{"DtdDefaultAloneAddsNothing", "<!DOCTYPE s [<!ATTLIST s d CDATA \"dflt\">]><s/>",
+                 "{\"s\": \"\"}\n"},
+        FormCase{"DeclaredTokenisedAttributeKeepsItsBlanks",
+                 "<!DOCTYPE s [<!ATTLIST s t NMTOKENS #IMPLIED i ID #IMPLIED>]>"
+                 "<s t=\"  x   y  \" i=' id1 '/>",
+                 "{\"s\": {\"-t\": \"  x   y  \", \"-i\": \" id1 \"}}\n"},
+        // Each white-space character is one blank, a CR LF line end too; references resolved.
+        FormCase{"DeclaredTokenisedAttributeWithReferences",
+                 "<!DOCTYPE s [<!ENTITY e \"v&#9;w &amp;#38;\"><!ATTLIST s t NMTOKENS #IMPLIED>]>"
+                 "<s t=\" &e;\t&lt;&#x41;\r\n z&#10;\"><c t=\" 1 \"/></s>",
+                 "{\"s\": {\"-t\": \" v w \\u0026#38; \\u003cA  z\\n\", \"c\": {\"-t\": \" 1 \"}}}\n"},
         FormCase{"SameLocalNameUnderTwoPrefixes", "<a x:p=\"1\" y:p=\"2\" xmlns:x=\"u\" xmlns:y=\"v\"/>",
                  "{\"a\": {\"-p\": [\"1\", \"2\"], \"-x\": \"u\", \"-y\": \"v\"}}\n"},
         FormCase{"ErrorAfterRootKeepsForm", "<a>x</a><b/>", "{\"a\": \"x\"}\n"},
@@ -93,8 +111,7 @@ INSTANTIATE_TEST_SUITE_P(
                  std::string("\xFF\xFE<\0a\0>\0\xE9\0<\0/\0a\0>\0", 18),
                  "{\"a\": \"\xC3\xA9\"}\n"},
         FormCase{"DeclaredWindows1251", "<?xml version=\"1.0\" encoding=\"cp1251\"?><a>\xC4\xE0</a>",
-                 "{\"a\": \"\xD0\x94\xD0\xB0\"}\n"}),
-    [](const testing::TestParamInfo<FormCase>& param) { return param.param.name; });
+                 "{\"a\": \"\xD0\x94\xD0\xB0\"}\n"}));
 
 // Whatever goes wrong before the document element's end tag leaves the document node empty.
 class UnreadableForm : public testing::TestWithParam<FormCase> {};
@@ -126,8 +143,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "<!ENTITY f \"&e;&e;&e;&e;&e;&e;&e;&e;&e;&e;&e;&e;&e;&e;&e;&e;&e;&e;&e;&e;\">"
                  "<!ENTITY g \"&f;&f;&f;&f;&f;&f;&f;&f;&f;&f;&f;&f;&f;&f;&f;&f;&f;&f;&f;&f;\">]>"
                  "<a>&g;</a>",
-                 ""}),
-    [](const testing::TestParamInfo<FormCase>& param) { return param.param.name; });
+                 ""}));
 
 TEST(Conversion, DeepNestingNeitherRecursesNorLosesLevels) {
     constexpr int kDepth = 200000;
@@ -295,6 +311,24 @@ TEST(ParseXSDFolders, MissingFilesGiveEmptyJsonStrings) {
     EXPECT_NE(parsed.Target, kUnreadable);
     EXPECT_EQ(parsed.Base, kUnreadable);
     xslt::SetRootDir("");
+}
+
+// A pipe without a writer under a schema's name would hold the request for ever.
+TEST(ParseXSDFolders, SchemaThatIsNoRegularFileIsUnreadable) {
+    sorvani_test::TempDir program;
+    std::filesystem::path folder = program.path() / "bin/iwmo/3.0/XSD/3.0.0";
+    sorvani_test::writeFile(folder / "basisschema.xsd",
+                            sorvani_test::readFixture("program/bin/iwmo/3.0/XSD/3.0.0/basisschema.xsd"));
+    ASSERT_EQ(::mkfifo((folder / "WMO301.xsd").c_str(), 0600), 0);
+    EXPECT_EQ(xslt::convertXSDFile((folder / "WMO301.xsd").string()), kUnreadable);
+
+    xslt::SetRootDir(program.str());
+    xslt::ParsedXSD parsed =
+        xslt::ParseXSD(upload("iwmo-3.0/wmo301-valid.xml"));
+    xslt::SetRootDir("");
+    EXPECT_EQ(parsed.Target, kUnreadable);
+    EXPECT_EQ(parsed.Base, xslt::convertXSDFile((folder / "basisschema.xsd").string()));
+    EXPECT_NE(parsed.Base, kUnreadable);
 }
 
 }  // namespace
