@@ -26,12 +26,4 @@ void PrintTo(const Case& c, std::ostream* os) {
     *os << caseName(c.label);
 }
 
-// For INSTANTIATE_TEST_SUITE_P over cases with a `label` member.
-struct LabelName {
-    template <class Info>
-    std::string operator()(const Info& testInfo) const {
-        return caseName(testInfo.param.label);
-    }
-};
-
 }  // namespace sorvani_test
