@@ -1,5 +1,7 @@
 #include "storage/storage.h"
 
+#include <new>
+
 #include "common/log.h"
 #include "common/path.h"
 #include "storage/download.h"
@@ -9,6 +11,22 @@
 #include "storage/settings.h"
 
 namespace storage {
+namespace {
+
+// Nothing that a request could not allocate (a reply, an archive, an entry) may end the
+// program from the sync task's thread: it is that request's error instead.
+template <class Request>
+auto outOfMemoryAsError(Request request, decltype(request()) outOfMemory) {
+    try {
+        return request();
+    } catch (const std::bad_alloc&) {
+        return outOfMemory;
+    }
+}
+
+const common::Error kOutOfMemory{"out of memory"};
+
+}  // namespace
 
 void SetRootDir(const std::string& rootdir, const std::string& API) {
     root = rootdir;
@@ -16,33 +34,45 @@ void SetRootDir(const std::string& rootdir, const std::string& API) {
 }
 
 common::Status CheckForNewCodeLists() {
-    for (const std::string& folder : {common::joinPath({root, "bin"}),
-                                      common::joinPath({root, "bin", "codelijsten"})}) {
-        if (auto error = makeFolders(folder)) common::printOut(error->text + "\n");
-    }
-    return requestNewCodeLists();
+    return outOfMemoryAsError(
+        [] {
+            for (const std::string& folder : {common::joinPath({root, "bin"}),
+                                              common::joinPath({root, "bin", "codelijsten"})}) {
+                if (auto error = makeFolders(folder)) common::printOut(error->text + "\n");
+            }
+            return requestNewCodeLists();
+        },
+        kOutOfMemory);
 }
 
 common::Status CheckForLatestVerificationFiles(bool testMode) {
-    Manifest manifest;
-    auto stored = readWholeFile(root + "manifest.json");
-    if (!stored) {
-        common::logLine("No manifest found locally, downloading all new releases");
-    } else if (decodeManifest(*stored, manifest)) {
-        common::logLine("Existing manifest is malformed, downloading all new releases");
-    }
-    return requestNewReleases(manifest, testMode);
+    return outOfMemoryAsError(
+        [testMode] {
+            Manifest manifest;
+            auto stored = readWholeFile(root + "manifest.json");
+            if (!stored) {
+                common::logLine("No manifest found locally, downloading all new releases");
+            } else if (decodeManifest(*stored, manifest)) {
+                common::logLine("Existing manifest is malformed, downloading all new releases");
+            }
+            return requestNewReleases(manifest, testMode);
+        },
+        kOutOfMemory);
 }
 
 Notifications CheckForNewNotifications() {
-    Notifications result;
-    auto body = sendRequest("GET", APILink + "/notifications/current", std::nullopt);
-    if (!body) {
-        result.error = body.error();
-        return result;
-    }
-    result.error = decodeNotifications(*body, result.list);
-    return result;
+    return outOfMemoryAsError(
+        [] {
+            Notifications result;
+            auto body = sendRequest("GET", APILink + "/notifications/current", std::nullopt);
+            if (!body) {
+                result.error = body.error();
+                return result;
+            }
+            result.error = decodeNotifications(*body, result.list);
+            return result;
+        },
+        Notifications{{}, kOutOfMemory});
 }
 
 }  // namespace storage

@@ -164,5 +164,25 @@ TEST_F(ReplyMemoryTest, RunningOutWhileReadingTheReplyIsThatRequestsError) {
     EXPECT_FALSE(storage::CheckForNewNotifications().error);
 }
 
+TEST_F(ReplyMemoryTest, RunningOutWhileUnpackingIsThatRequestsError) {
+    // A few kilobytes of archive that unpack to more than may be held at once.
+    auto zip = demo::makeZip({{"constraints.xml", "<constraints/>"},
+                              {"XSD/large.xsd", std::string(kAllocationBound + 1, ' ')}});
+    ASSERT_TRUE(zip) << zip.error().text;
+    service->setReply(Endpoint::Releases, 200,
+                      R"({"Releases":[{"Type":"IWMO","Zip":")" + common::encodeBase64(*zip) +
+                          R"(","Version":"2.2"}],"Manifest":{"iwmo":[],"Production":true}})");
+    {
+        ShortOfMemory bound;
+        auto error = storage::CheckForLatestVerificationFiles(false);
+        ASSERT_TRUE(error);
+        EXPECT_EQ(error->text, "out of memory");
+    }
+    EXPECT_FALSE(fs::exists(program / "manifest.json"));
+    service->clearReplies();
+    EXPECT_FALSE(storage::CheckForLatestVerificationFiles(false));
+    EXPECT_TRUE(fs::exists(program / "manifest.json"));
+}
+
 }  // namespace
 }  // namespace storetest
