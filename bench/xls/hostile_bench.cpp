@@ -22,20 +22,6 @@ namespace {
 
 using namespace xlstest;
 
-Bytes mulblank(uint16_t row, uint16_t first, uint16_t last, size_t xfs) {
-    Bytes b;
-    b.u16(row).u16(first);
-    for (size_t i = 0; i < xfs; ++i) b.u16(0);
-    return record(0x00BE, b.u16(last));
-}
-
-Bytes mulrk(uint16_t row, uint16_t first, uint16_t last, uint32_t entries) {
-    Bytes b;
-    b.u16(row).u16(first);
-    for (uint32_t i = 0; i < entries; ++i) b.u16(0).u32(((first + i) << 2) | 2);
-    return record(0x00BD, b.u16(last));
-}
-
 // Every column of rows 0 ... rows-1 as a BLANK, the last column first.
 std::vector<Bytes> backwardBlanks(uint16_t rows) {
     std::vector<Bytes> out;
@@ -52,7 +38,7 @@ std::vector<Bytes> blankToTheEndInEveryRow() {
     for (uint32_t r = 0; r < 65536; ++r) {
         const auto row = static_cast<uint16_t>(r);
         out.push_back(rowRecord(row, 0, 65535));
-        out.push_back(mulblank(row, 0, 65534, 2));
+        out.push_back(mulblankRecord(row, 0, 65534, 2));
     }
     return out;
 }
@@ -62,7 +48,9 @@ std::vector<Bytes> backwardBlanksToTheEnd(uint16_t rows) {
     std::vector<Bytes> out;
     for (uint16_t r = 0; r < rows; ++r) {
         out.push_back(rowRecord(r, 0, 65535));
-        for (uint32_t c = 65534; c-- > 0;) out.push_back(mulblank(r, static_cast<uint16_t>(c), 65534, 2));
+        for (uint32_t c = 65534; c-- > 0;) {
+            out.push_back(mulblankRecord(r, static_cast<uint16_t>(c), 65534, 2));
+        }
     }
     return out;
 }
@@ -75,7 +63,7 @@ std::vector<Bytes> backwardOverlappingNumbers(uint16_t rows) {
         out.push_back(rowRecord(r, 0, 65535));
         for (uint32_t c = 65529; c > 0; c -= 3) {
             const auto first = static_cast<uint16_t>(c);
-            out.push_back(mulrk(r, first, static_cast<uint16_t>(first + 5), 3));
+            out.push_back(mulrkRecord(r, first, static_cast<uint16_t>(first + 5), {c, c + 1, c + 2}));
             out.push_back(rkRecord(r, static_cast<uint16_t>(first + 1), 0, 2));
         }
     }

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "xlsparser/xls/xls.h"
 
@@ -24,6 +25,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             for (const auto& [first, cell] : row->cols()) {
                 sink += row->Col(first).size();
                 sink += row->Col(xls::LastCol(cell)).size();
+            }
+            // The walk over a row's texts must give what Col gives, column for column. A
+            // hyperlink over every row and column holds billions of texts, hence the bounds.
+            if (r < 256) {
+                constexpr int kWalked = 1024;
+                int expected = 0;  // the next column the walk may give
+                row->forEachText(kWalked, [&](int c, std::string&& text) {
+                    if (c < expected || c >= kWalked || text.empty() || row->Col(c) != text) {
+                        __builtin_trap();
+                    }
+                    for (; expected < c; ++expected) {
+                        if (!row->Col(expected).empty()) __builtin_trap();
+                    }
+                    expected = c + 1;
+                    sink += text.size();
+                });
+                for (; expected < kWalked; ++expected) {
+                    if (!row->Col(expected).empty()) __builtin_trap();
+                }
             }
         }
     }

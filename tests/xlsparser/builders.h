@@ -274,6 +274,41 @@ inline Bytes labelRecord(uint16_t row, uint16_t col, const std::string& latin1) 
 inline Bytes blankRecord(uint16_t row, uint16_t col) {
     return record(0x0201, Bytes().u16(row).u16(col).u16(0));
 }
+// MULBLANK over columns first ... last (as the record claims) with xfs XF indexes.
+inline Bytes mulblankRecord(uint16_t row, uint16_t first, uint16_t last, size_t xfs) {
+    Bytes b;
+    b.u16(row).u16(first);
+    for (size_t i = 0; i < xfs; ++i) b.u16(0);
+    return record(0x00BE, b.u16(last));
+}
+// MULRK over columns first ... last (as the record claims), one integer RK per value.
+inline Bytes mulrkRecord(uint16_t row, uint16_t first, uint16_t last, const std::vector<uint32_t>& values) {
+    Bytes b;
+    b.u16(row).u16(first);
+    for (uint32_t v : values) b.u16(0).u32((v << 2) | 2);
+    return record(0x00BD, b.u16(last));
+}
+
+// Hyperlinks: a counted UTF-16 string, the head of an HLINK body, a URL link.
+inline Bytes counted(const std::u16string& s) {
+    return Bytes().u32(static_cast<uint32_t>(s.size() + 1)).utf16(s).u16(0);
+}
+inline const std::vector<uint8_t> kUrlMoniker = {0xE0, 0xC9, 0xEA, 0x79, 0xF9, 0xBA, 0xCE, 0x11,
+                                                 0x8C, 0x82, 0x00, 0xAA, 0x00, 0x4B, 0xA9, 0x0B};
+inline Bytes hlinkHead(uint16_t firstRow, uint16_t lastRow, uint16_t firstCol, uint16_t lastCol,
+                       uint32_t flags) {
+    Bytes b;
+    b.u16(firstRow).u16(lastRow).u16(firstCol).u16(lastCol).zeros(16).u32(2).u32(flags);
+    return b;
+}
+inline Bytes urlLinkRecord(uint16_t firstRow, uint16_t lastRow, uint16_t firstCol, uint16_t lastCol,
+                           const std::u16string& description, const std::u16string& url) {
+    Bytes b = hlinkHead(firstRow, lastRow, firstCol, lastCol, description.empty() ? 0x03 : 0x17);
+    if (!description.empty()) b.raw(counted(description).v);
+    b.raw(kUrlMoniker).u32(static_cast<uint32_t>(2 * (url.size() + 1))).utf16(url).u16(0);
+    return record(0x01B8, b);
+}
+
 // XF record with the given format number (BIFF8: 20 bytes, BIFF5: 16 bytes).
 inline Bytes xfRecord(uint16_t format, bool biff5 = false) {
     Bytes b;

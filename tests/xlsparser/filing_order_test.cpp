@@ -14,22 +14,11 @@ using namespace xlstest;
 Bytes rk(uint16_t col, uint32_t v) { return rkRecord(0, col, 0, (v << 2) | 2); }
 
 Bytes mulrk(uint16_t first, uint16_t last, const std::vector<uint32_t>& values) {
-    Bytes b;
-    b.u16(0).u16(first);
-    for (uint32_t v : values) b.u16(0).u32((v << 2) | 2);
-    return record(0x00BD, b.u16(last));
+    return mulrkRecord(0, first, last, values);
 }
-
-Bytes mulblank(uint16_t first, uint16_t last) {
-    return record(0x00BE, Bytes().u16(0).u16(first).u16(0).u16(0).u16(last));
-}
-
+Bytes mulblank(uint16_t first, uint16_t last) { return mulblankRecord(0, first, last, 2); }
 Bytes link(uint16_t first, uint16_t last, const std::u16string& url) {
-    Bytes b;
-    b.u16(0).u16(0).u16(first).u16(last).zeros(16).u32(2).u32(0x03);
-    b.raw({0xE0, 0xC9, 0xEA, 0x79, 0xF9, 0xBA, 0xCE, 0x11, 0x8C, 0x82, 0x00, 0xAA, 0x00, 0x4B, 0xA9, 0x0B});
-    b.u32(static_cast<uint32_t>(2 * (url.size() + 1))).utf16(url).u16(0);
-    return record(0x01B8, b);
+    return urlLinkRecord(0, 0, first, last, u"", url);
 }
 
 // Columns 0 ... 11, then 65533 ... 65535.

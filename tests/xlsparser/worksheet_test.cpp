@@ -6,28 +6,8 @@ namespace {
 
 using namespace xlstest;
 
-Bytes counted(const std::u16string& s) {
-    return Bytes().u32(static_cast<uint32_t>(s.size() + 1)).utf16(s).u16(0);
-}
-
-const std::vector<uint8_t> kUrlMoniker = {0xE0, 0xC9, 0xEA, 0x79, 0xF9, 0xBA, 0xCE, 0x11,
-                                          0x8C, 0x82, 0x00, 0xAA, 0x00, 0x4B, 0xA9, 0x0B};
 const std::vector<uint8_t> kFileMoniker = {0x03, 0x03, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
                                            0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46};
-
-Bytes hlinkHead(uint16_t firstRow, uint16_t lastRow, uint16_t firstCol, uint16_t lastCol, uint32_t flags) {
-    Bytes b;
-    b.u16(firstRow).u16(lastRow).u16(firstCol).u16(lastCol).zeros(16).u32(2).u32(flags);
-    return b;
-}
-
-Bytes urlLink(uint16_t firstRow, uint16_t lastRow, uint16_t firstCol, uint16_t lastCol,
-              const std::u16string& description, const std::u16string& url) {
-    Bytes b = hlinkHead(firstRow, lastRow, firstCol, lastCol, description.empty() ? 0x03 : 0x17);
-    if (!description.empty()) b.raw(counted(description).v);
-    b.raw(kUrlMoniker).u32(static_cast<uint32_t>(2 * (url.size() + 1))).utf16(url).u16(0);
-    return record(0x01B8, b);
-}
 
 Bytes fileLink(uint16_t row, uint16_t col, const std::u16string& path) {
     Bytes b = hlinkHead(row, row, col, col, 0x01);
@@ -77,8 +57,8 @@ TEST(Sheet, CellsWithoutTextAndUnknownRecords) {
 
 TEST(Sheet, HyperlinksReplaceTheirCellAndSpanColumnsAndRows) {
     OneSheet s({}, {rowRecord(0, 0, 4), labelRecord(0, 1, "tekst"), labelRecord(0, 3, "eigen"),
-                    urlLink(0, 1, 1, 3, u"Site", u"https://a.example/x?y=1"),
-                    urlLink(2, 2, 0, 0, u"", u"http://b.example"), fileLink(3, 0, u"C:\\map\\lijst.xls"),
+                    urlLinkRecord(0, 1, 1, 3, u"Site", u"https://a.example/x?y=1"),
+                    urlLinkRecord(2, 2, 0, 0, u"", u"http://b.example"), fileLink(3, 0, u"C:\\map\\lijst.xls"),
                     fileLink(4, 0, u"")});
     const std::string d = "Site(https://a.example/x?y=1)";
     EXPECT_EQ(columns(s.sheet, 0, 4), std::vector<std::string>({"", d, d, "eigen"}));
@@ -89,7 +69,7 @@ TEST(Sheet, HyperlinksReplaceTheirCellAndSpanColumnsAndRows) {
 }
 
 TEST(Sheet, HyperlinkToTheLastRowEndsItsFiling) {
-    OneSheet s({}, {urlLink(65533, 65535, 0, 0, u"d", u"u"), labelRecord(5, 0, "after")});
+    OneSheet s({}, {urlLinkRecord(65533, 65535, 0, 0, u"d", u"u"), labelRecord(5, 0, "after")});
     EXPECT_EQ(s.col(65535, 0), "d(u)");
     EXPECT_EQ(s.col(65533, 0), "d(u)");
     EXPECT_EQ(s.col(5, 0), "after");
@@ -99,7 +79,7 @@ TEST(Sheet, HyperlinkToTheLastRowEndsItsFiling) {
 TEST(Sheet, NestedChartEofEndsTheSheet) {
     const Bytes chartBof = record(0x0809, Bytes().u16(0x0600).u16(0x20).u32(0).u32(0).u32(0));
     OneSheet s({}, {labelRecord(0, 0, "voor"), chartBof, record(0x000A, Bytes()),
-                    urlLink(0, 0, 0, 0, u"d", u"u"), labelRecord(1, 0, "na")});
+                    urlLinkRecord(0, 0, 0, 0, u"d", u"u"), labelRecord(1, 0, "na")});
     EXPECT_EQ(s.col(0, 0), "voor");
     EXPECT_EQ(s.sheet->Row(1), nullptr);
 }
@@ -139,21 +119,6 @@ TEST(Sheet, MalformedRecordsReadNothingOutsideThemselves) {
     }
 }
 
-Bytes mulblank(uint16_t row, uint16_t first, uint16_t last, size_t xfs) {
-    Bytes b;
-    b.u16(row).u16(first);
-    for (size_t i = 0; i < xfs; ++i) b.u16(0);
-    return record(0x00BE, b.u16(last));
-}
-
-// Integer RK words: each value v is stored as (v << 2) | 2.
-Bytes mulrk(uint16_t row, uint16_t first, uint16_t last, const std::vector<uint32_t>& values) {
-    Bytes b;
-    b.u16(row).u16(first);
-    for (uint32_t v : values) b.u16(0).u32((v << 2) | 2);
-    return record(0x00BD, b.u16(last));
-}
-
 // Column text by its plain definition: the cell filed at c, else the first cell in order
 // of first column whose span holds c.
 std::string textByScan(const xls::Row& row, const xls::WorkBook& wb, uint16_t c) {
@@ -169,13 +134,13 @@ std::string textByScan(const xls::Row& row, const xls::WorkBook& wb, uint16_t c)
 TEST(Sheet, OverlappingSpansAnswerByTheirFirstColumn) {
     OneSheet s({xfRecord(0)},
                {rowRecord(0, 0, 22),
-                mulblank(0, 0, 3, 4),                   // 0 ... 3, all empty
-                mulrk(0, 2, 6, {12, 13, 14, 15, 16}),   // 2 ... 6, under the blanks at 2 and 3
+                mulblankRecord(0, 0, 3, 4),                   // 0 ... 3, all empty
+                mulrkRecord(0, 2, 6, {12, 13, 14, 15, 16}),   // 2 ... 6, under the blanks at 2 and 3
                 labelRecord(0, 5, "L"),
-                mulrk(0, 8, 12, {99}),                  // 8 ... 12 with one entry only
-                urlLink(0, 0, 4, 9, u"d", u"u"),        // 4 ... 9, reaches past the MULRK at 8
-                urlLink(0, 0, 10, 11, u"e", u"v"),      // 10 ... 11, behind the MULRK at 8
-                urlLink(0, 0, 14, 13, u"", u"w"),       // backwards: its first column only
+                mulrkRecord(0, 8, 12, {99}),                  // 8 ... 12 with one entry only
+                urlLinkRecord(0, 0, 4, 9, u"d", u"u"),        // 4 ... 9, reaches past the MULRK at 8
+                urlLinkRecord(0, 0, 10, 11, u"e", u"v"),      // 10 ... 11, behind the MULRK at 8
+                urlLinkRecord(0, 0, 14, 13, u"", u"w"),       // backwards: its first column only
                 labelRecord(0, 20, "end")});
     const std::vector<std::string> expected = {
         "", "", "12", "", "d(u)", "L", "16", "d(u)", "99", "d(u)", "e(v)",
@@ -201,14 +166,14 @@ TEST(Sheet, SpansOfManyRowsAgreeWithAPlainScan) {
             const auto last = static_cast<uint16_t>(first + next(30) - 5);
             switch (next(4)) {
                 case 0:
-                    records.push_back(mulrk(r, first, last, {next(1000), next(1000), next(1000)}));
+                    records.push_back(mulrkRecord(r, first, last, {next(1000), next(1000), next(1000)}));
                     break;
                 case 1:
-                    records.push_back(urlLink(r, r, first, last, u"t",
+                    records.push_back(urlLinkRecord(r, r, first, last, u"t",
                                               std::u16string(1, static_cast<char16_t>(u'a' + k))));
                     break;
                 case 2:
-                    records.push_back(mulblank(r, first, last, 2));
+                    records.push_back(mulblankRecord(r, first, last, 2));
                     break;
                 default:
                     records.push_back(rkRecord(r, first, 0, (next(1000) << 2) | 2));
