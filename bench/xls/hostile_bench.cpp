@@ -3,11 +3,13 @@
 // and written to a temporary file. "walk" reads it with the reader alone, every row to its
 // last column as the code-list loader needs it (the header row column by column, the others
 // by their texts); "loader" loads it as a code list, as at start-up. Any of them, like any
-// workbook of up to 10 MB, should read in well under 2 s in a Release build.
+// workbook of up to 10 MB, should read in well under 2 s in a Release build; "of_2s" is the
+// share of those 2 s that the reading took.
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -96,8 +98,17 @@ std::string writeWorkbook(const Shape& shape, size_t index) {
     return path;
 }
 
+// The reading's processor time as a share of the 2 s that any workbook of up to 10 MB may take.
+void countBudget(benchmark::State& state, const std::string& path, std::clock_t spent) {
+    const double seconds =
+        static_cast<double>(spent) / CLOCKS_PER_SEC / static_cast<double>(state.iterations());
+    state.counters["MB"] = static_cast<double>(std::filesystem::file_size(path)) / 1e6;
+    state.counters["of_2s"] = seconds / 2;
+}
+
 void walk(benchmark::State& state, const std::string& path) {
     size_t texts = 0;
+    const std::clock_t start = std::clock();
     for (auto _ : state) {
         auto wb = xls::Open(path, "utf-16");
         xls::WorkSheet* sheet = wb.ok() && wb.value() ? wb.value()->GetSheet(0) : nullptr;
@@ -119,19 +130,20 @@ void walk(benchmark::State& state, const std::string& path) {
             });
         }
     }
-    state.counters["MB"] = static_cast<double>(std::filesystem::file_size(path)) / 1e6;
+    countBudget(state, path, std::clock() - start);
     state.counters["texts"] = static_cast<double>(texts);
 }
 
 void loadCodeList(benchmark::State& state, const std::string& path) {
     size_t cells = 0;
+    const std::clock_t start = std::clock();
     for (auto _ : state) {
         const xslt::CodeList rows = xslt::readWorkbookCodeList(path);
         cells = 0;
         for (const auto& row : rows) cells += row.size();
         benchmark::DoNotOptimize(cells);
     }
-    state.counters["MB"] = static_cast<double>(std::filesystem::file_size(path)) / 1e6;
+    countBudget(state, path, std::clock() - start);
     state.counters["cells"] = static_cast<double>(cells);
 }
 
