@@ -48,8 +48,8 @@ public:
     // columns span i, else "".
     std::string Col(int i) const;
     // Calls f(i, Col(i)) for each column i below end whose text is not empty, in column
-    // order. The work follows the row's cells and texts, not the columns that spans claim:
-    // a span to the row's last column costs nothing where it holds no text.
+    // order. The work follows the row's cells and their lists of texts, not the columns that
+    // spans claim: a MULBLANK of two entries that claims the whole row costs two texts.
     void forEachText(int end, const std::function<void(int, std::string&&)>& f) const;
 
     const rowInfo& info() const { return info_; }
