@@ -18,15 +18,6 @@ constexpr int kLastRowIndex = 65535;
 // hostile file, which is refused before it exhausts the memory.
 constexpr size_t kMaxCells = size_t{65536} * 256;
 
-// One past the furthest column that a cell of the row covers; columns from here on read empty.
-int coveredEnd(const xls::Row& row) {
-    int end = 0;
-    for (const auto& [first, cell] : row.cols()) {
-        end = std::max({end, first + 1, xls::LastCol(cell) + 1});
-    }
-    return end;
-}
-
 // The header row whole: a column whose header text is empty is found by its last empty cell.
 CodeListRow headerRow(const xls::Row& row) {
     CodeListRow cells;
@@ -38,21 +29,14 @@ CodeListRow headerRow(const xls::Row& row) {
 
 // A data row up to its last non-empty text. The checks read a cell past a row's end as the
 // empty text, so the trailing empty cells carry nothing; writers that give every ROW record
-// 256 columns would otherwise fill a long list with millions of them.
+// 256 columns would otherwise fill a long list with millions of them. The row hands out its
+// texts cell by cell, so a span that claims the whole row costs nothing past its own texts.
 CodeListRow dataRow(const xls::Row& row) {
     CodeListRow cells;
-    const int end = std::min(row.LastCol(), coveredEnd(row));
-    size_t emptyRun = 0;
-    for (int c = 0; c < end; ++c) {
-        std::string text = row.Col(c);
-        if (text.empty()) {
-            ++emptyRun;
-            continue;
-        }
-        cells.resize(cells.size() + emptyRun);
-        emptyRun = 0;
+    row.forEachText(row.LastCol(), [&cells](int c, std::string&& text) {
+        cells.resize(static_cast<size_t>(c));
         cells.push_back(std::move(text));
-    }
+    });
     return cells;
 }
 
