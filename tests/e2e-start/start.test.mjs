@@ -13,7 +13,9 @@ import path from 'node:path';
 import { createRequire } from 'node:module';
 import { test } from 'node:test';
 
-import { devToolsReady, exited, freePort, lineMatching, required } from '../e2e/processes.mjs';
+import {
+  devToolsReady, exited, freePort, lineMatching, required, windowEnvironment,
+} from '../e2e/processes.mjs';
 
 const sourceDir = required('SORVANI_SOURCE_DIR');
 
@@ -76,18 +78,8 @@ test('the program starts, syncs, validates and ends on SIGTERM', { timeout: 2400
     service.stdout.resume();
 
     const debugPort = await freePort();
-    const env = {
-      ...process.env,
-      QT_QPA_PLATFORM: 'offscreen',
-      QTWEBENGINE_DISABLE_SANDBOX: '1',
-      // The pages' web-font request fails at once instead of waiting on a network that is not there.
-      QTWEBENGINE_CHROMIUM_FLAGS:
-        '--disable-gpu --host-resolver-rules="MAP fonts.googleapis.com ~NOTFOUND, MAP fonts.gstatic.com ~NOTFOUND"',
-      QTWEBENGINE_REMOTE_DEBUGGING: `127.0.0.1:${debugPort}`,
-      SSL_CERT_FILE: path.join(certificates, 'ca.pem'),
-      ASAN_OPTIONS: 'detect_leaks=0:new_delete_type_mismatch=0',
-    };
-    delete env.APPDATA;
+    const env = windowEnvironment(debugPort, path.join(certificates, 'ca.pem'),
+      { ASAN_OPTIONS: 'detect_leaks=0:new_delete_type_mismatch=0' });
     const log = path.join(work, 'sorvani.log');
     child = spawn(program, ['-v', '-logger-app-name=e2e-start', `-logger-filename=${log}`],
       { cwd: work, env, stdio: ['ignore', 'pipe', 'pipe'] });

@@ -10,7 +10,9 @@ import os from 'node:os';
 import path from 'node:path';
 import { createRequire } from 'node:module';
 
-import { devToolsReady, exited, freePort, lineMatching, required } from './processes.mjs';
+import {
+  devToolsReady, exited, freePort, lineMatching, required, windowEnvironment,
+} from './processes.mjs';
 
 export const sourceDir = process.env.SORVANI_SOURCE_DIR ||
   path.resolve(path.dirname(new URL(import.meta.url).pathname), '..', '..');
@@ -56,19 +58,7 @@ export async function startSession({ fixtureFolder = fixtures.program, notices =
   service.stdout.resume();
 
   const debugPort = await freePort();
-  const env = {
-    ...process.env,
-    QT_QPA_PLATFORM: 'offscreen',
-    QTWEBENGINE_DISABLE_SANDBOX: '1',
-    // The widget library's web-font request fails at once instead of waiting on a network
-    // that is not there.
-    QTWEBENGINE_CHROMIUM_FLAGS:
-      '--disable-gpu --host-resolver-rules="MAP fonts.googleapis.com ~NOTFOUND, MAP fonts.gstatic.com ~NOTFOUND"',
-    QTWEBENGINE_REMOTE_DEBUGGING: `127.0.0.1:${debugPort}`,
-    SSL_CERT_FILE: path.join(certificates, 'ca.pem'),
-  };
-  // The data folder is then the program's own folder.
-  delete env.APPDATA;
+  const env = windowEnvironment(debugPort, path.join(certificates, 'ca.pem'));
   const child = spawn(program, ['-logger-filename=' + path.join(work, 'sorvani.log')],
     { cwd: programFolder, env, stdio: ['ignore', 'pipe', 'pipe'] });
   let output = '';

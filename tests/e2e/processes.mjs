@@ -1,6 +1,7 @@
 /*
  * What the window tests need of processes and ports: the settings ctest hands them, a free
- * loopback port, a child's ready line, its end, and the moment its DevTools endpoint answers.
+ * loopback port, the headless window's environment, a child's ready line, its end, and the
+ * moment its DevTools endpoint answers.
  */
 import http from 'node:http';
 import net from 'node:net';
@@ -10,6 +11,26 @@ export function required(name) {
   const value = process.env[name];
   if (!value) throw new Error(`${name} is not set; run the window tests through ctest`);
   return value;
+}
+
+// The environment of the real window run headless and driven over CDP on `debugPort`, trusting
+// the demo release service's test authority `caFile`. Without APPDATA the data folder is the
+// program's own folder.
+export function windowEnvironment(debugPort, caFile, extra = {}) {
+  const env = {
+    ...process.env,
+    QT_QPA_PLATFORM: 'offscreen',
+    QTWEBENGINE_DISABLE_SANDBOX: '1',
+    // The pages' web-font request fails at once instead of waiting on a network that is not
+    // there.
+    QTWEBENGINE_CHROMIUM_FLAGS:
+      '--disable-gpu --host-resolver-rules="MAP fonts.googleapis.com ~NOTFOUND, MAP fonts.gstatic.com ~NOTFOUND"',
+    QTWEBENGINE_REMOTE_DEBUGGING: `127.0.0.1:${debugPort}`,
+    SSL_CERT_FILE: caFile,
+    ...extra,
+  };
+  delete env.APPDATA;
+  return env;
 }
 
 export function freePort() {
